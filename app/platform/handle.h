@@ -1,0 +1,92 @@
+#pragma once
+// Weak handles to scene objects and components. An id is a slot index plus a generation:
+// resolving a handle whose target was destroyed gives null, and a slot is never reused with
+// the same generation. A default handle is "never set", which is kept apart from "destroyed".
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace arbook {
+
+class Handled;
+
+class HandleTable {
+ public:
+  struct Id {
+    std::uint32_t slot = 0;  // 0 means never set
+    std::uint32_t generation = 0;
+    friend bool operator==(const Id&, const Id&) = default;
+  };
+
+  static Id Register(Handled* target);
+  static void Release(Id id);
+  static Handled* Resolve(Id id) {
+    if (id.slot == 0 || id.slot >= slots().size()) return nullptr;
+    const Slot& s = slots()[id.slot];
+    return s.generation == id.generation ? s.target : nullptr;
+  }
+  static std::size_t LiveCount();
+
+ private:
+  struct Slot {
+    Handled* target = nullptr;
+    std::uint32_t generation = 0;
+  };
+  static std::vector<Slot>& slots();
+  static std::vector<std::uint32_t>& freeSlots();
+};
+
+// Base of everything a handle can point at.
+class Handled {
+ public:
+  Handled() : id_(HandleTable::Register(this)) {}
+  Handled(const Handled&) = delete;
+  Handled& operator=(const Handled&) = delete;
+  virtual ~Handled() { HandleTable::Release(id_); }
+  HandleTable::Id handleId() const { return id_; }
+
+ protected:
+  // Makes every handle read null before the destructor runs, so callbacks that run during
+  // destruction already see the object as gone.
+  void ReleaseHandle() {
+    HandleTable::Release(id_);
+    released_ = true;
+  }
+  bool handleReleased() const { return released_; }
+
+ private:
+  HandleTable::Id id_;
+  bool released_ = false;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : id_(target ? static_cast<const Handled*>(target)->handleId() : HandleTable::Id{}) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : id_(other.id()) {}
+
+  T* get() const { return static_cast<T*>(HandleTable::Resolve(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+  // Set once, whatever has happened to the target since.
+  bool isSet() const { return id_.slot != 0; }
+  // Was set, and the target is gone.
+  bool expired() const { return isSet() && get() == nullptr; }
+  void reset() { id_ = {}; }
+  HandleTable::Id id() const { return id_; }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+  friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+ private:
+  HandleTable::Id id_;
+};
+
+}  // namespace arbook

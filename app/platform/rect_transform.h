@@ -1,0 +1,68 @@
+#pragma once
+// RectTransform: places a UI object inside its parent's rectangle by anchors (fractions of
+// the parent rectangle) and offsets (pixels from those anchors), around a pivot. Rotation and
+// scale are the object's Transform. Screen space is pixels, origin bottom left; an overlay
+// canvas's rectangle equals the screen, so its world space is screen space.
+#include <array>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace arbook {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  float xMin() const { return x; }
+  float yMin() const { return y; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vector2 center() const { return {x + width / 2, y + height / 2}; }
+  Vector2 size() const { return {width, height}; }
+  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class RectTransform : public Component {
+ public:
+  const char* Kind() const override { return "RectTransform"; }
+
+  Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+  Vector2 offsetMin{-50, -50}, offsetMax{50, 50};
+  Vector2 pivot{0.5f, 0.5f};
+
+  // Fills the parent: anchors 0..1, offsets zero.
+  void Stretch();
+  // Fixed size centred on an anchor point.
+  void Place(Vector2 anchor, Vector2 anchoredPos, Vector2 size);
+
+  Vector2 sizeDelta() const { return offsetMax - offsetMin; }
+  void SetSizeDelta(Vector2 size);
+  // The pivot's position relative to the anchor reference point.
+  Vector2 anchoredPosition() const;
+  void SetAnchoredPosition(Vector2 p);
+  void SetSizeWithCurrentAnchors(bool horizontal, float size);
+
+  // The rectangle in this object's local space (origin at the pivot).
+  Rect rect() const;
+  // Lower-left, upper-left, upper-right, lower-right, in world (for an overlay canvas: screen).
+  std::array<Vector3, 4> GetWorldCorners() const;
+  // Axis-aligned bounds of the world corners.
+  Rect ScreenRect() const;
+  Vector2 ScreenToLocalPoint(Vector2 screen) const;
+  Vector2 LocalToScreenPoint(Vector2 local) const;
+  bool ContainsScreenPoint(Vector2 screen) const;
+
+  // The pivot's position in the parent's local space.
+  Vector3 LocalPivotPosition() const;
+  // Set by the canvas for a root rectangle that stands for the whole screen.
+  bool isScreenRoot = false;
+  Vector2 screenSize{1080, 1920};
+
+ private:
+  Rect ParentRect() const;
+};
+
+// The UI rectangle of a component's object, if any.
+RectTransform* RectOf(Object* obj);
+
+}  // namespace arbook
