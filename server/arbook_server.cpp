@@ -1,0 +1,49 @@
+#include "server/arbook_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "server/content_routes.h"
+
+namespace arbook {
+
+ArbookServer::ArbookServer(ServerOptions options)
+    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
+  AddContentRoutes(*http_, options_.content);
+}
+
+ArbookServer::~ArbookServer() { Stop(); }
+
+bool ArbookServer::Start(std::string* error) {
+  if (thread_.joinable()) {
+    *error = "already started";
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options_.content, ec)) {
+    *error = "content folder not found: " + options_.content.string();
+    return false;
+  }
+  const int bound = options_.port == 0 ? http_->bind_to_any_port(options_.host)
+                                       : (http_->bind_to_port(options_.host, options_.port)
+                                              ? options_.port
+                                              : -1);
+  if (bound <= 0) {
+    *error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    return false;
+  }
+  port_ = bound;
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // stop() only takes effect once the loop runs, so Start returns when it does.
+  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+void ArbookServer::Stop() {
+  if (!thread_.joinable()) return;
+  http_->stop();
+  thread_.join();
+}
+
+}  // namespace arbook
