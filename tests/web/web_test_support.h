@@ -1,0 +1,41 @@
+#pragma once
+// Shared pieces of the web tests: a scratch folder, file helpers, a bounded poll loop and a
+// raw HTTP exchange for requests no well-behaved client would send.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/web_request.h"
+
+namespace arbook::test {
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string RandomBytes(std::size_t n, unsigned seed);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+// File names in a folder, sorted; empty when the folder does not exist.
+std::vector<std::string> ListFolder(const std::filesystem::path& folder);
+
+// Polls the client like the engine does, once per short frame, until the request is done or
+// the deadline passes. Returns whether it finished.
+bool PollUntilDone(WebClient& client, const WebRequest& request,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+// Sends `request` as is to 127.0.0.1:port and returns everything the server answers until
+// it closes the connection.
+std::string RawExchange(int port, const std::string& request);
+
+// A port on 127.0.0.1 where nothing listens (bound once, then released).
+int UnusedPort();
+
+}  // namespace arbook::test
