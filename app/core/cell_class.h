@@ -1,0 +1,15 @@
+#pragma once
+// One selectable picture cell of the colouring screen.
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace arbook {
+
+class RawImage;
+
+struct CellClass {
+  Ref<Object> mainObj;  // the cell's button object
+  Ref<RawImage> img;    // shows the picture
+};
+
+}  // namespace arbook

@@ -1,0 +1,16 @@
+#pragma once
+// One book's AR target container.
+#include <string>
+
+#include "platform/handle.h"
+#include "platform/object.h"
+
+namespace arbook {
+
+struct EnabledInfo {
+  std::string book;  // "BK01"
+  bool enabled = true;
+  Ref<Object> container;
+};
+
+}  // namespace arbook

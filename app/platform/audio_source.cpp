@@ -1,0 +1,63 @@
+#include "platform/audio_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace arbook {
+
+void AudioSource::SetClip(AudioClipPtr clip) {
+  if (clip == clip_) return;
+  Stop();
+  clip_ = std::move(clip);
+}
+
+void AudioSource::Play() {
+  if (!clip_) return;
+  time_ = 0;
+  playing_ = true;
+  paused_ = false;
+}
+
+void AudioSource::Pause() {
+  if (!playing_) return;
+  playing_ = false;
+  paused_ = true;
+}
+
+void AudioSource::UnPause() {
+  if (!paused_) return;
+  paused_ = false;
+  playing_ = true;
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  paused_ = false;
+  time_ = 0;
+}
+
+void AudioSource::PlayOneShot(AudioClipPtr clip) {
+  if (clip) oneShots_.push_back(clip->name);
+}
+
+void AudioSource::SetTime(float t) {
+  if (!clip_) return;
+  time_ = std::clamp(t, 0.0f, clip_->length());
+}
+
+void AudioSource::OnFrame() {
+  if (!playing_ || !clip_) return;
+  time_ += Time::deltaTime();
+  const float len = clip_->length();
+  if (time_ < len) return;
+  if (loop && len > 0) {
+    time_ = std::fmod(time_, len);
+  } else {
+    time_ = 0;
+    playing_ = false;
+  }
+}
+
+}  // namespace arbook
