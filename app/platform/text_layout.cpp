@@ -8,7 +8,7 @@ namespace arbook {
 
 namespace {
 
-// Sections: UTF-8, rich-text tags, line breaking classes, wrapping, best fit.
+// Sections: UTF-8, rich-text tags, line breaking classes, wrapping; the public functions follow.
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr float kFitTolerance = 1e-3f;
@@ -134,6 +134,7 @@ bool CanBreakBetween(char32_t before, char32_t after) {
 
 struct Glyph {
   char32_t c;
+  int tagSize;  // 0: the text's own size
   int size;
   float advance;
 };
@@ -142,16 +143,23 @@ std::vector<Glyph> Flatten(const std::vector<RichRun>& runs) {
   std::vector<Glyph> glyphs;
   for (const RichRun& run : runs) {
     for (char32_t c : run.text) {
-      if (c != U'\r') glyphs.push_back({c, run.size, 0});
+      if (c != U'\r') glyphs.push_back({c, run.size, 0, 0});
     }
   }
   return glyphs;
 }
 
+// Optional box for a trial layout: the layout stops at the first line that breaks it.
+struct FitBox {
+  float width;
+  float height;
+};
+
 class LineBuilder {
  public:
-  LineBuilder(const Font& font, const std::vector<Glyph>& glyphs, TextLayout& layout)
-      : font_(font), glyphs_(glyphs), layout_(layout) {}
+  LineBuilder(const Font& font, const std::vector<Glyph>& glyphs, float lineSpacing, const FitBox* box,
+              TextLayout& layout)
+      : font_(font), glyphs_(glyphs), spacing_(std::max(0.0f, lineSpacing)), box_(box), layout_(layout) {}
 
   // Glyphs [begin, end) make one line; fallbackSize sizes a line without glyphs.
   void Emit(std::size_t begin, std::size_t end, int fallbackSize) {
@@ -169,21 +177,34 @@ class LineBuilder {
     float x = 0;
     for (std::size_t i = begin; i < visibleEnd; ++i) {
       const Glyph& g = glyphs_[i];
-      if (line.runs.empty() || line.runs.back().size != g.size) {
-        line.runs.push_back({std::u32string(), g.size, x, 0});
+      // A trial layout only measures; the runs are built for the size finally chosen.
+      if (!box_) {
+        if (line.runs.empty() || line.runs.back().size != g.size) {
+          line.runs.push_back({std::u32string(), g.size, x, 0});
+        }
+        line.runs.back().text.push_back(g.c);
+        line.runs.back().width += g.advance;
       }
-      line.runs.back().text.push_back(g.c);
-      line.runs.back().width += g.advance;
       x += g.advance;
     }
     line.width = x;
+    line.top = layout_.lines.empty() ? 0.0f : layout_.lines.back().top + layout_.lines.back().height * spacing_;
+    layout_.width = std::max(layout_.width, line.width);
+    layout_.height = line.top + line.height;
     layout_.lines.push_back(std::move(line));
+    if (box_ && !LayoutFits(layout_, box_->width, box_->height)) stopped_ = true;
   }
+
+  // A trial layout that can no longer fit goes no further.
+  bool stopped() const { return stopped_; }
 
  private:
   const Font& font_;
   const std::vector<Glyph>& glyphs_;
+  float spacing_;
+  const FitBox* box_;
   TextLayout& layout_;
+  bool stopped_ = false;
 };
 
 void WrapParagraph(const std::vector<Glyph>& glyphs, std::size_t begin, std::size_t end,
@@ -210,6 +231,7 @@ void WrapParagraph(const std::vector<Glyph>& glyphs, std::size_t begin, std::siz
       std::size_t next = breakAt && *breakAt > lineStart ? *breakAt : i;
       if (next == i && !(breakAt && *breakAt == i)) wordsBroken = true;
       builder.Emit(lineStart, next, fallbackSize);
+      if (builder.stopped()) return;
       lineStart = next;
       breakAt.reset();
       width = 0;
@@ -227,20 +249,23 @@ void WrapParagraph(const std::vector<Glyph>& glyphs, std::size_t begin, std::siz
   builder.Emit(lineStart, end, fallbackSize);
 }
 
-TextLayout LayoutGlyphs(const Font& font, std::vector<Glyph> glyphs, int fontSize, float lineSpacing,
-                        bool wrap, float maxWidth) {
+// Lays the glyphs out at fontSize. With a box, stops early once the text cannot fit it, and
+// the result is then only good for telling that it does not fit.
+TextLayout LayoutGlyphs(const Font& font, std::vector<Glyph>& glyphs, int fontSize, float lineSpacing,
+                        bool wrap, float maxWidth, const FitBox* box = nullptr) {
   TextLayout layout;
   layout.fontSize = fontSize;
   for (Glyph& g : glyphs) {
-    if (g.size == 0) g.size = fontSize;
-    g.advance = g.c == U'\n' ? 0.0f : font.MeasureCharacter(g.c, g.size);
+    int size = g.tagSize == 0 ? fontSize : g.tagSize;
+    g.size = size;
+    g.advance = g.c == U'\n' ? 0.0f : font.MeasureCharacter(g.c, size);
   }
   if (glyphs.empty()) return layout;
 
-  LineBuilder builder(font, glyphs, layout);
+  LineBuilder builder(font, glyphs, lineSpacing, box, layout);
   std::size_t paragraphStart = 0;
   int lastSize = fontSize;
-  for (std::size_t i = 0; i <= glyphs.size(); ++i) {
+  for (std::size_t i = 0; i <= glyphs.size() && !builder.stopped(); ++i) {
     if (i < glyphs.size() && glyphs[i].c != U'\n') continue;
     // An empty line takes the size of the line break that ends it (or began it, at the end).
     int fallback = i < glyphs.size() ? glyphs[i].size : lastSize;
@@ -248,16 +273,6 @@ TextLayout LayoutGlyphs(const Font& font, std::vector<Glyph> glyphs, int fontSiz
     if (i < glyphs.size()) lastSize = glyphs[i].size;
     paragraphStart = i + 1;
   }
-
-  float spacing = std::max(0.0f, lineSpacing);
-  float top = 0;
-  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-    LayoutLine& line = layout.lines[i];
-    if (i > 0) top += layout.lines[i - 1].height * spacing;
-    line.top = top;
-    layout.width = std::max(layout.width, line.width);
-  }
-  layout.height = top + layout.lines.back().height;
   return layout;
 }
 
@@ -370,7 +385,7 @@ std::string StripRichText(std::string_view utf8) {
 TextLayout LayoutText(const Font& font, std::string_view utf8, const TextLayoutOptions& options) {
   int fontSize = std::clamp(options.fontSize, 0, Font::kMaxSize);
   std::vector<Glyph> glyphs = Flatten(ParseRuns(DecodeUtf8(utf8), options.richText));
-  return LayoutGlyphs(font, std::move(glyphs), fontSize, options.lineSpacing, options.wrap, options.width);
+  return LayoutGlyphs(font, glyphs, fontSize, options.lineSpacing, options.wrap, options.width);
 }
 
 bool LayoutFits(const TextLayout& layout, float width, float height) {
@@ -382,11 +397,14 @@ TextLayout LayoutBestFit(const Font& font, std::string_view utf8, const BestFitO
   auto [minSize, maxSize] = SizeRange(options);
   std::vector<Glyph> glyphs = Flatten(ParseRuns(DecodeUtf8(utf8), options.richText));
   // Wrapping is not monotonic in the size, so every size is tried from the largest down.
+  const FitBox box{options.width, options.height};
   for (int size = maxSize; size > minSize; --size) {
-    TextLayout layout = LayoutGlyphs(font, glyphs, size, options.lineSpacing, true, options.width);
-    if (LayoutFits(layout, options.width, options.height)) return layout;
+    TextLayout trial = LayoutGlyphs(font, glyphs, size, options.lineSpacing, true, options.width, &box);
+    if (LayoutFits(trial, options.width, options.height)) {
+      return LayoutGlyphs(font, glyphs, size, options.lineSpacing, true, options.width);
+    }
   }
-  return LayoutGlyphs(font, std::move(glyphs), minSize, options.lineSpacing, true, options.width);
+  return LayoutGlyphs(font, glyphs, minSize, options.lineSpacing, true, options.width);
 }
 
 int BestFitSize(const Font& font, std::string_view utf8, const BestFitOptions& options) {
