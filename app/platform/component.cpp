@@ -7,7 +7,10 @@ namespace arbook {
 
 Transform& Component::transform() const { return object_->transform(); }
 
-void Component::SetEnabled(bool enabled) { enabled_ = enabled; }
+void Component::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  runnable_ = enabled_ && object_ && object_->activeInHierarchy() && !object_->pendingDestroy();
+}
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 

@@ -68,6 +68,8 @@ class Component : public Handled {
   bool started_ = false;
   bool noFrameHook_ = false;
   bool noLateFrameHook_ = false;
+  // Enabled, on an active object, not being destroyed: what the frame loop tests per call.
+  bool runnable_ = false;
   long long createdFrame_ = 0;
   std::vector<RoutineHandle> routines_;
 };

@@ -113,6 +113,7 @@ void Engine::Destroy(Object* obj) {
     Object* o = stack.back();
     stack.pop_back();
     o->pendingDestroy_ = true;
+    for (auto& c : o->components_) c->runnable_ = false;
     for (auto& ch : o->children_) stack.push_back(ch.get());
   }
   destroyQueue_.push_back(obj->handleId());
@@ -120,6 +121,7 @@ void Engine::Destroy(Object* obj) {
 
 void Engine::Destroy(Component* component) {
   if (!component) return;
+  component->runnable_ = false;
   destroyQueue_.push_back(component->handleId());
 }
 
@@ -146,6 +148,7 @@ void Engine::OnAttached(Component* c) {
 }
 
 void Engine::OnBecameActive(Component* c) {
+  c->runnable_ = c->enabled_ && !c->object_->pendingDestroy_;
   if (c->created_) return;
   c->created_ = true;
   c->createdFrame_ = frame_;
@@ -153,7 +156,10 @@ void Engine::OnBecameActive(Component* c) {
   Guarded("OnCreate", [&] { c->OnCreate(); });
 }
 
-void Engine::OnBecameInactive(Component* c) { StopRoutinesOf(c); }
+void Engine::OnBecameInactive(Component* c) {
+  c->runnable_ = false;
+  StopRoutinesOf(c);
+}
 
 void Engine::OnDetaching(Component* c) {
   StopRoutinesOf(c);
@@ -259,9 +265,7 @@ void Engine::RunFrameHooks(bool late) {
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c || !c->enabled_) continue;
-    Object* o = c->object_;
-    if (!o->activeInHierarchy_ || o->pendingDestroy_) continue;
+    if (!c || !c->runnable_) continue;
     try {
       if (late) {
         c->OnLateFrame();
