@@ -1,0 +1,50 @@
+#pragma once
+// Settings: where the app's outside services live and where its data goes. Layered, later
+// layers winning: a TOML file, then the environment (ARBOOK_CONTENT_URL, ARBOOK_ACCOUNT_URL,
+// ARBOOK_HELP_URL, ARBOOK_DATA_DIR), then the host's command-line flags. Every address
+// defaults to the local server that scripts/run starts.
+//
+// The TOML file holds top-level string keys only:
+//   content_url = "http://127.0.0.1:8080/"
+//   account_url = "http://127.0.0.1:8080/"
+//   help_url    = "http://127.0.0.1:8080/help"
+//   data_dir    = "/home/me/.local/share/arbook"
+#include <functional>
+#include <string>
+
+namespace arbook {
+
+class Settings {
+ public:
+  static constexpr const char* kLocalServer = "http://127.0.0.1:8080/";
+
+  // Content server base: scheme, host, port and an optional path; bundles live under "bk/".
+  std::string contentUrl = kLocalServer;
+  // Account service base; pages live under "/appgate_api/".
+  std::string accountUrl = kLocalServer;
+  // The account help page, opened in the browser.
+  std::string helpUrl = std::string(kLocalServer) + "help";
+  // Persistent data directory; empty until a layer or the host sets it.
+  std::string dataDir;
+
+  // The instance the app reads. Hosts fill it in before the app starts.
+  static Settings& Current();
+
+  // Applies the keys of a TOML file. On failure returns false, leaves this object unchanged
+  // and describes the problem (file, line and what is wrong) in `error`.
+  bool LoadFile(const std::string& path, std::string& error);
+  // Applies a TOML document held in memory; `source` names it in error messages.
+  bool LoadText(const std::string& text, const std::string& source, std::string& error);
+  // Applies the ARBOOK_* variables that are set and not empty. `lookup` defaults to getenv.
+  using EnvLookup = std::function<const char*(const char*)>;
+  void LoadEnvironment(const EnvLookup& lookup = {});
+  // False, with a message, when an address is not an absolute http(s) address.
+  bool Validate(std::string& error) const;
+
+  // The download address of a bundle: content base + "bk/" + name.
+  std::string ContentBundleUrl(const std::string& name) const;
+  // An account page: account base + "/appgate_api/" + page, with single slashes between.
+  std::string AccountUrl(const std::string& page) const;
+};
+
+}  // namespace arbook
