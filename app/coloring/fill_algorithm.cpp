@@ -171,6 +171,12 @@ inline void FillEntry(const Picture& pic, imgPixel p, std::uint32_t key, std::ui
 
 bool FillAlgorithm::fillImageWithContainer(int x, int y, DrawableTextureContainer& image, Rgba32 color,
                                            bool drawOnBlack) {
+  return fillImageWithContainer(x, y, image, color, drawOnBlack,
+                                DrawableTextureContainer::COLORING_FAILSAFE_LIMIT);
+}
+
+bool FillAlgorithm::fillImageWithContainer(int x, int y, DrawableTextureContainer& image, Rgba32 color,
+                                           bool drawOnBlack, int entryLimit) {
   const int width = image.getWidth(), height = image.getHeight();
   if (x < 0 || y < 0 || x >= width || y >= height) return false;
   const Picture pic{image.getPixels().data(), image.getOffsetTable().data(), width, height};
@@ -182,7 +188,7 @@ bool FillAlgorithm::fillImageWithContainer(int x, int y, DrawableTextureContaine
   const std::uint32_t colorBits = Bits(&color);
   PixelQueue queue;
   queue.Push(x, y);
-  for (int n = 0; n <= DrawableTextureContainer::COLORING_FAILSAFE_LIMIT;) {
+  for (int n = 0; n <= entryLimit;) {
     FillEntry(pic, queue.Pop(), key, colorBits, queue);
     ++n;
     if (queue.Empty()) break;

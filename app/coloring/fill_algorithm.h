@@ -17,6 +17,10 @@ class FillAlgorithm {
   // whole picture dirty and returns true.
   static bool fillImageWithContainer(int x, int y, DrawableTextureContainer& image, Rgba32 color,
                                      bool drawOnBlack);
+  // The same with another bound: at most entryLimit + 1 entries. Lets a fill be cut off at any
+  // point, to check what is left at each.
+  static bool fillImageWithContainer(int x, int y, DrawableTextureContainer& image, Rgba32 color,
+                                     bool drawOnBlack, int entryLimit);
 
   // Equal for painting: r, g and b agree; alpha is never compared.
   static bool compare(Rgba32 c1, Rgba32 c2) { return c1.r == c2.r && c1.g == c2.g && c1.b == c2.b; }

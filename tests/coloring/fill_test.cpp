@@ -227,5 +227,33 @@ TEST(FillMatchesTranscription, RandomPicturesAndSeeds) {
   EXPECT_GT(started, fills / 3);
 }
 
+// Cutting fills off after every possible number of entries shows the queue order itself: the
+// pixels left at each cut are those of the transcription.
+TEST(FillMatchesTranscription, CutOffAtEveryEntry) {
+  std::mt19937 rng(77);
+  int cuts = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int w = 6 + rng() % 40, h = 6 + rng() % 40;
+    Picture original;
+    switch (round % 3) {
+      case 0: original = testpics::Maze(w, h, 2 + rng() % 4, rng(), 0.4); break;
+      case 1: original = testpics::Noise(w, h, 0.1 + (rng() % 30) / 100.0, rng()); break;
+      default: original = testpics::OpenArea(w, h, rng()); break;
+    }
+    const auto [x, y] = WhiteNear(original, rng() % w, rng() % h);
+    Picture full = original;
+    const int needed = reference::Fill(full, x, y, kPaint, false).entriesTaken;
+    for (int limit = 0; limit <= needed; ++limit) {
+      Picture expected = original;
+      reference::Fill(expected, x, y, kPaint, false, limit);
+      auto c = MakeContainer(original);
+      FillAlgorithm::fillImageWithContainer(x, y, *c, kPaint, false, limit);
+      ASSERT_TRUE(SamePixels(c->getPixels(), expected.pixels, w)) << "round " << round << " limit " << limit;
+      ++cuts;
+    }
+  }
+  EXPECT_GT(cuts, 1000);
+}
+
 }  // namespace
 }  // namespace arbook

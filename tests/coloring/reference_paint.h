@@ -27,7 +27,7 @@ struct FillOutcome {
   bool cutOff = false;  // entries were still queued when the loop stopped
 };
 
-inline FillOutcome Fill(Picture& pic, int x, int y, Rgba32 color, bool drawOnBlack) {
+inline FillOutcome Fill(Picture& pic, int x, int y, Rgba32 color, bool drawOnBlack, int limit = kLimit) {
   const int width = pic.width, height = pic.height;
   std::vector<int> offsetTable(height);
   for (int i = 0; i < height; ++i) offsetTable[i] = i * width;
@@ -43,7 +43,7 @@ inline FillOutcome Fill(Picture& pic, int x, int y, Rgba32 color, bool drawOnBla
   std::queue<Entry> queue;
   queue.push({x, y});
   int n = 0;
-  while (n <= kLimit) {
+  while (n <= limit) {
     const Entry p = queue.front();
     queue.pop();
     ++out.entriesTaken;
