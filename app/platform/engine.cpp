@@ -48,10 +48,19 @@ Engine::~Engine() {
   current_ = nullptr;
 }
 
-void Engine::SetHook(FramePhase phase, FrameHook* hook) { hooks_[static_cast<int>(phase)] = hook; }
+void Engine::AddHook(FramePhase phase, FrameHook* hook) {
+  auto& list = hooks_[static_cast<int>(phase)];
+  if (hook && std::find(list.begin(), list.end(), hook) == list.end()) list.push_back(hook);
+}
+
+void Engine::RemoveHook(FramePhase phase, FrameHook* hook) {
+  auto& list = hooks_[static_cast<int>(phase)];
+  list.erase(std::remove(list.begin(), list.end(), hook), list.end());
+}
 
 void Engine::RunHook(FramePhase phase) {
-  if (FrameHook* h = hooks_[static_cast<int>(phase)]) Guarded("frame hook", [&] { h->Run(); });
+  auto list = hooks_[static_cast<int>(phase)];
+  for (FrameHook* h : list) Guarded("frame hook", [&] { h->Run(); });
 }
 
 void Engine::Step(float dt) {

@@ -96,7 +96,11 @@ class Engine {
   bool IsRunning(RoutineHandle handle) const;
   int runningRoutineCount() const { return static_cast<int>(routines_.size()); }
 
-  void SetHook(FramePhase phase, FrameHook* hook);
+  // Hooks of a phase run in the order they were added; the caller keeps the hook alive
+  // until it removes it.
+  void AddHook(FramePhase phase, FrameHook* hook);
+  void RemoveHook(FramePhase phase, FrameHook* hook);
+  void SetHook(FramePhase phase, FrameHook* hook) { AddHook(phase, hook); }
 
   // Quitting the application: the host ends its loop when this is set.
   void Quit() { quitRequested_ = true; }
@@ -155,7 +159,7 @@ class Engine {
   std::uint64_t nextRoutineId_ = 1;
   std::unordered_map<std::uint64_t, std::unique_ptr<RoutineState>> routines_;
   std::vector<Waiting> nextFrameWait_, endOfFrameWait_, timedWait_;
-  FrameHook* hooks_[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::vector<FrameHook*> hooks_[4];
 };
 
 // Shorthands for app code; they act on the current engine.
