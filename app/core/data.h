@@ -25,7 +25,7 @@
 
 namespace arbook {
 
-class Sprite;
+struct Sprite;
 using SpritePtr = std::shared_ptr<Sprite>;
 
 class AboutController;
