@@ -1,0 +1,167 @@
+#include "demo/demo_content.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "demo/book_art.h"
+#include "demo/coloring_pages.h"
+#include "demo/demo_video.h"
+#include "demo/file_output.h"
+#include "demo/sounds.h"
+#include "demo/text_painter.h"
+#include "pack/bundle_packer.h"
+#include "platform/png/png_codec.h"
+
+namespace arbook::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPictureSize = 1024;
+constexpr int kThumbSize = 256;
+
+// A job yields an error text, or nothing when it went well.
+using Job = std::function<std::optional<std::string>()>;
+
+void RunJobs(const std::vector<Job>& jobs, int threads, std::vector<std::string>& errors) {
+  std::atomic<std::size_t> next{0};
+  std::mutex lock;
+  auto worker = [&] {
+    for (std::size_t i; (i = next++) < jobs.size();) {
+      std::optional<std::string> err;
+      try {
+        err = jobs[i]();
+      } catch (const std::exception& e) {
+        err = e.what();
+      }
+      if (err) {
+        std::lock_guard g(lock);
+        errors.push_back(*err);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+}
+
+bool SavePng(const fs::path& path, const Picture& p) {
+  const auto bytes = png::Encode(p.width, p.height, p.pixels);
+  return !bytes.empty() && WriteFileAtomic(path, bytes);
+}
+
+Color32 BookColour(int book, int page) {
+  static const Color32 base[3] = {{86, 160, 90, 255}, {60, 120, 190, 255}, {92, 72, 150, 255}};
+  const Color32 c = base[book - 1];
+  const int shift = (page % 3 - 1) * 14;
+  auto ch = [shift](std::uint8_t v) { return static_cast<std::uint8_t>(std::clamp(v + shift, 0, 255)); };
+  return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+}  // namespace
+
+std::string PageContentName(int index) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "BK%02d_%02d", index / 9 + 1, index % 9 + 1);
+  return buf;
+}
+
+DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::function<void(const std::string&)>& log) {
+  DemoResult result;
+  std::atomic<int> written{0}, kept{0};
+  const std::string font = DefaultFontPath();
+  if (font.empty()) log("no font found: pictures and videos get no text");
+
+  const fs::path bk = outDir / "bk", assets = outDir / "assets", stage = outDir / ".stage";
+  const fs::path coloringBundle = bk / "ARColoring_BK", videoBundle = bk / "Video_BK";
+  const fs::path coloringStage = stage / "ARColoring_BK", videoStage = stage / "Video_BK";
+
+  // Each job makes one output unless it is already there.
+  std::vector<Job> jobs;
+  auto once = [&](fs::path target, std::function<bool(const fs::path&)> make) {
+    jobs.push_back([&, target, make]() -> std::optional<std::string> {
+      std::error_code ec;
+      if (fs::exists(target, ec)) {
+        ++kept;
+        return std::nullopt;
+      }
+      if (!make(target)) return "cannot write " + target.string();
+      ++written;
+      return std::nullopt;
+    });
+  };
+
+  // Videos first: they take longest.
+  std::error_code ec;
+  const bool needVideos = !fs::exists(videoBundle, ec);
+  const bool needPictures = !fs::exists(coloringBundle, ec);
+  if (!needVideos) ++kept;
+  if (!needPictures) ++kept;
+  if (needVideos) {
+    for (int i = 0; i < 27; ++i) {
+      once(videoStage / "video" / (PageContentName(i) + ".mp4"), [i, &font](const fs::path& p) {
+        DemoVideoSpec spec;
+        spec.title = PageContentName(i);
+        spec.subtitle = "Book " + std::to_string(i / 9 + 1) + "  -  Page " + std::to_string(i % 9 + 1);
+        spec.seconds = 4.0 + ((i * 5) % 9) * 0.5;
+        spec.background = BookColour(i / 9 + 1, i % 9);
+        spec.seed = 100u + static_cast<unsigned>(i);
+        spec.fontPath = font;
+        return EncodeDemoVideo(p, spec, nullptr);
+      });
+    }
+  }
+  if (needPictures) {
+    for (int i = 0; i < kColoringPages; ++i) {
+      const std::string name = ColoringPageName(i);
+      const fs::path picture = coloringStage / "coloring" / (name + ".png");
+      const fs::path thumb = coloringStage / "coloring" / ("thumb_" + name + ".png");
+      // The thumbnail is written first, so an existing picture means both are there.
+      once(picture, [i, thumb](const fs::path& p) {
+        const Picture pic = DrawColoringPage(i, kPictureSize);
+        return SavePng(thumb, png::Resize(pic, kThumbSize, kThumbSize)) && SavePng(p, pic);
+      });
+    }
+  }
+  for (int book = 1; book <= 3; ++book) {
+    const std::string n = std::to_string(book);
+    once(assets / "covers" / ("cover" + n + ".png"), [book, &font](const fs::path& p) { return SavePng(p, DrawCover(book, font)); });
+    once(assets / "shadeTxts" / ("shadeTxt" + n + ".png"),
+         [book, &font](const fs::path& p) { return SavePng(p, DrawTitleText(book, font)); });
+  }
+  const std::pair<const char*, std::vector<std::int16_t> (*)()> sounds[] = {
+      {"backMusic", &BackgroundMusic},   {"waveSound", &WaveSound},           {"jumpSound", &JumpSound},
+      {"danceSound", &DanceSound},       {"titleScanSound", &TitleScanSound}, {"recognitionSound", &RecognitionSound}};
+  for (const auto& [name, make] : sounds) {
+    once(assets / "sounds" / (std::string(name) + ".wav"), [make](const fs::path& p) { return WriteWav(p, make(), kSoundRate); });
+  }
+
+  RunJobs(jobs, std::max(1, threads), result.errors);
+
+  auto pack = [&](bool needed, const fs::path& from, const fs::path& to) {
+    if (!needed || !result.errors.empty()) return;
+    std::string error;
+    if (!pack::PackFolder(from, to, &error)) {
+      result.errors.push_back("cannot pack " + to.string() + ": " + error);
+      return;
+    }
+    ++written;
+    log("wrote " + to.string());
+    fs::remove_all(from, ec);
+  };
+  pack(needPictures, coloringStage, coloringBundle);
+  pack(needVideos, videoStage, videoBundle);
+  fs::remove(stage, ec);  // only when empty
+
+  result.written = written;
+  result.kept = kept;
+  return result;
+}
+
+}  // namespace arbook::demo

@@ -1,0 +1,38 @@
+#pragma once
+// arbook-demo's work: everything a fresh installation needs to run with demo content.
+//
+// Layout under the output folder:
+//   bk/ARColoring_BK            colouring bundle: coloring/1-01.png ... coloring/3-09.png
+//                               (1024 x 1024) and coloring/thumb_1-01.png ... (256 x 256)
+//   bk/Video_BK                 video bundle, entries stored: video/BK01_01.mp4 ...
+//                               video/BK03_09.mp4 (640 x 360, 25 fps, 4 to 8 s, MPEG-4 + AAC)
+//   assets/covers/cover1.png ... cover3.png           book covers (600 x 800), index = book - 1
+//   assets/shadeTxts/shadeTxt1.png ... shadeTxt3.png  book title texts, transparent
+//   assets/sounds/backMusic.wav       background music, 20 s, loops
+//   assets/sounds/waveSound.wav       character wave
+//   assets/sounds/jumpSound.wav       character jump
+//   assets/sounds/danceSound.wav      character dance
+//   assets/sounds/titleScanSound.wav  character screen
+//   assets/sounds/recognitionSound.wav  a page recognised by the camera
+// Sounds are mono 16-bit PCM at 44100 Hz. Every file that already exists is kept; bundles are
+// built in a hidden staging folder (.stage) and packed when all their parts are there.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace arbook::demo {
+
+struct DemoResult {
+  int written = 0;                  // files made in this run
+  int kept = 0;                     // outputs that were already there
+  std::vector<std::string> errors;  // empty on success
+};
+
+// Page name of video slot index (0..26): "BK01_01" ... "BK03_09".
+std::string PageContentName(int index);
+
+DemoResult WriteDemoContent(const std::filesystem::path& outDir, int threads,
+                            const std::function<void(const std::string&)>& log);
+
+}  // namespace arbook::demo
