@@ -1,0 +1,186 @@
+#include "driver.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/debug_log.h"
+#include "platform/diagnostics.h"
+#include "platform/engine.h"
+#include "platform/permissions.h"
+#include "platform/preferences.h"
+#include "script_parser.h"
+#include "script_runner.h"
+#include "ui_hooks.h"
+
+namespace arbook::headless {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data directory made for one run when none is given; removed when the run ends.
+class TemporaryDirectory {
+ public:
+  bool Create(std::string& error) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "arbook-headless-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      error = "cannot create a temporary data directory under " + base.string();
+      return false;
+    }
+    path_ = pattern;
+    return true;
+  }
+  ~TemporaryDirectory() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Puts the process-wide sinks and stores back as they were, whatever way the run ends.
+struct PlatformReset {
+  ~PlatformReset() {
+    Preferences::Close();
+    DebugLog::SetSink(nullptr);
+    Diagnostics::SetSink(nullptr);
+  }
+};
+
+bool ResolveSettings(const DriverOptions& o, const Settings::EnvLookup& env, Settings& s, std::string& error) {
+  s = Settings{};
+  if (o.settingsFile && !s.LoadFile(*o.settingsFile, error)) return false;
+  s.LoadEnvironment(env);
+  if (o.contentUrl) s.contentUrl = *o.contentUrl;
+  if (o.accountUrl) s.accountUrl = *o.accountUrl;
+  if (o.dataDir) s.dataDir = *o.dataDir;
+  return s.Validate(error);
+}
+
+bool ReadScript(const DriverOptions& o, std::istream& in, Script& script, const ScriptParser& parser,
+                std::string& error) {
+  if (!o.scriptPath || *o.scriptPath == "-") return parser.Parse(in, script, error);
+  std::ifstream file(*o.scriptPath, std::ios::binary);
+  if (!file) {
+    error = "cannot read script " + *o.scriptPath;
+    return false;
+  }
+  return parser.Parse(file, script, error);
+}
+
+}  // namespace
+
+std::string DefaultAssetsPath() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "share/arbook";
+  return fs::weakly_canonical(exe.parent_path() / ".." / "share" / "arbook", ec).string();
+}
+
+int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams streams,
+              const Settings::EnvLookup& env) {
+  std::ostream& err = streams.err;
+  PlatformReset reset;
+
+  Settings settings;
+  std::string error;
+  if (!ResolveSettings(options, env, settings, error)) {
+    err << "arbook-headless: " << error << "\n";
+    return kExitBadScript;
+  }
+
+  ScriptParser parser;
+  for (auto& ext : app.extensions)
+    if (ext.addSyntax) ext.addSyntax(parser);
+  Script script;
+  if (!ReadScript(options, streams.in, script, parser, error)) {
+    err << "arbook-headless: " << error << "\n";
+    return kExitBadScript;
+  }
+
+  TemporaryDirectory scratch;
+  if (settings.dataDir.empty()) {
+    if (!scratch.Create(error)) {
+      err << "arbook-headless: " << error << "\n";
+      return kExitBadScript;
+    }
+    settings.dataDir = scratch.path();
+  }
+  std::error_code ec;
+  fs::create_directories(settings.dataDir, ec);
+  if (!fs::is_directory(settings.dataDir, ec)) {
+    err << "arbook-headless: cannot create the data directory " << settings.dataDir << "\n";
+    return kExitBadScript;
+  }
+  Settings::Current() = settings;
+
+  AppEnvironment& environment = Application::environment();
+  environment = AppEnvironment{};
+  environment.persistentDataPath = settings.dataDir;
+  if (options.version) environment.version = *options.version;
+  environment.systemLanguage = SystemLanguageName(options.lang);
+  environment.reachability =
+      options.offline ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
+  environment.assetsPath = options.assetsDir ? *options.assetsDir : DefaultAssetsPath();
+
+  Preferences::Open((fs::path(settings.dataDir) / "prefs").string());
+  Permissions::Reset();
+  Permissions::GrantAll();
+  for (const std::string& p : options.denied) Permissions::Deny(p);
+
+  DebugLog::SetSink([&err](const std::string& line) { err << "log: " << line << std::endl; });
+  if (options.verbose) Diagnostics::SetSink([&err](const std::string& line) { err << "diag: " << line << std::endl; });
+
+  Canvas::SetDefaultScreenSize({static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
+
+  int status = kExitOk;
+  {
+    Engine engine;
+    UiHooks ui(engine);
+    ScriptRunner::Options runOptions;
+    runOptions.dt = static_cast<float>(options.dt);
+    runOptions.dataDir = settings.dataDir;
+    ScriptRunner runner(engine, runOptions, streams.out, err);
+    for (auto& ext : app.extensions)
+      if (ext.addCommands) ext.addCommands(runner);
+    if (!runner.CheckSupported(script, error)) {
+      err << "arbook-headless: " << error << "\n";
+      return kExitBadScript;
+    }
+    if (app.registerApp) app.registerApp(engine);
+    if (app.startApp) app.startApp(engine);
+    status = runner.Run(script);
+    streams.out.flush();
+  }
+  return status;
+}
+
+int DriverMain(int argc, char** argv, const AppEntry& app) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  DriverOptions options;
+  std::string error;
+  if (!ParseDriverOptions(args, options, error)) {
+    std::cerr << "arbook-headless: " << error << "\n" << kDriverUsage;
+    return kExitBadScript;
+  }
+  if (options.help) {
+    std::cout << kDriverUsage;
+    return kExitOk;
+  }
+  return RunDriver(options, app, {std::cin, std::cout, std::cerr});
+}
+
+}  // namespace arbook::headless

@@ -1,0 +1,125 @@
+#pragma once
+// ScriptParser: turns a driver script into commands, all of it before any frame runs, so a
+// malformed line stops the driver before the app has done anything. One command a line; a
+// line whose first non-blank character is '#' is a comment; blank lines are ignored. Words
+// are separated by blanks; a word may be written in double quotes ("//Dropdown List/#1")
+// with \" and \\ inside. Texts (`type`, `expect ... text`) are the rest of the line, exact.
+//
+// Each command's syntax is a function in a table, so later commands can add theirs.
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "object_path.h"
+
+namespace arbook::headless {
+
+enum class ExpectKind {
+  Exists,
+  Missing,
+  Active,
+  Inactive,
+  Interactable,
+  Noninteractable,
+  Text,
+  Image,
+  Value,
+  Count,
+  FileExists,
+  FileMissing,
+  FileSize,
+  Pref,
+};
+
+// What `expect` and `until` test.
+struct Expectation {
+  ExpectKind kind = ExpectKind::Exists;
+  ObjectPath path;      // object states
+  std::string subject;  // the file (relative to the data directory) or the preference key
+  std::string text;     // the text, picture name or preference value
+  double number = 0;    // the value, count or size
+
+  // The subject as written: "//btn_Scan", "file drawSave/a.png", "pref lang".
+  std::string Subject() const;
+  // The state as written: "active", "text \"Hello\"", "size 12", "\"eng\"".
+  std::string State() const;
+};
+
+struct Command {
+  int line = 0;
+  std::string name;
+  std::optional<ObjectPath> path;
+  std::vector<double> numbers;
+  std::vector<std::string> words;
+  std::string text;
+  std::optional<Expectation> expectation;
+};
+
+struct Script {
+  std::vector<Command> commands;
+};
+
+// Reads the words of one line. Every Read* returns false with `error()` set when the next
+// word is missing or is not what the command wants.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view rest) : rest_(rest) {}
+
+  bool AtEnd();
+  // The next word, or nothing at the end of the line (a broken quote sets the error).
+  std::optional<std::string> Next();
+  bool ReadWord(const char* what, std::string& out);
+  bool ReadChoice(const std::vector<std::string>& choices, std::string& out);
+  bool ReadPath(ObjectPath& out);
+  bool ReadNumber(const char* what, double& out);
+  bool ReadCount(const char* what, int minimum, int maximum, int& out);
+  // Everything after the next blank, exact; empty at the end of the line.
+  std::string Rest();
+  bool ExpectEnd();
+
+  const std::string& error() const { return error_; }
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+ private:
+  std::string_view rest_;
+  std::string error_;
+};
+
+// Reads the words after the command name into `cmd`; false with reader.error() set.
+using CommandSyntax = std::function<bool(LineReader& reader, Command& cmd)>;
+
+// Parses `expect`'s arguments (PATH STATE, file REL ..., pref KEY VALUE). With
+// `allowTimeout`, a trailing number (seconds) goes to `timeout`.
+bool ReadExpectation(LineReader& reader, Expectation& out, bool allowTimeout, std::optional<double>* timeout);
+
+class ScriptParser {
+ public:
+  // Knows every command of the driver's script language.
+  ScriptParser();
+
+  void AddSyntax(const std::string& name, CommandSyntax syntax);
+  bool Knows(const std::string& name) const { return syntaxes_.count(name) != 0; }
+
+  // False at the first malformed line, with "line N: ..." in `error`.
+  bool Parse(std::istream& in, Script& out, std::string& error) const;
+  bool Parse(const std::string& text, Script& out, std::string& error) const;
+  // One line; `error` without the line prefix. Comments and blank lines give no command.
+  bool ParseLine(std::string_view line, int lineNumber, std::optional<Command>& out, std::string& error) const;
+
+ private:
+  std::map<std::string, CommandSyntax> syntaxes_;
+};
+
+// Quotes a text for messages: "Hello" with \" and \\ escaped, control characters as \n etc.
+std::string Quote(std::string_view text);
+// A number as scripts write it: no trailing zeros ("0.5", "3").
+std::string FormatNumber(double value);
+
+}  // namespace arbook::headless
