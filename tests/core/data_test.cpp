@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/data.h"
+#include "hosts/common/host_platform.h"
+#include "platform/application.h"
+#include "platform/ar_background_plane.h"
+#include "platform/atomic_file.h"
+#include "platform/picture_codec.h"
+#include "platform/sprite.h"
+#include "scenes/app_assets.h"
+#include "scenes/base_scene.h"
+
+namespace arbook::test {
+namespace {
+
+class ScanScreenStub : public Component {};
+
+// The base scene built from an assets folder that holds the three covers, each a picture of
+// its own width so that the test can tell them apart.
+class RegistryTest : public ::testing::Test {
+ protected:
+  std::filesystem::path assets = std::filesystem::temp_directory_path() /
+                                 ("arbook-registry-" + std::string(::testing::UnitTest::GetInstance()
+                                                                        ->current_test_info()
+                                                                        ->name()));
+  std::unique_ptr<Engine> engine;
+
+  void SetUp() override {
+    InstallLibraryBackends();
+    std::filesystem::remove_all(assets);
+    for (int book = 1; book <= 3; ++book) {
+      std::vector<Color32> px(static_cast<size_t>(10 * book) * 4, Color32{200, 100, 50, 255});
+      auto png = EncodePng(10 * book, 4, px);
+      ASSERT_TRUE(WriteFileAtomically((assets / "covers" / ("cover" + std::to_string(book) + ".png")).string(),
+                                      {reinterpret_cast<const char*>(png.data()), png.size()}));
+    }
+    Application::environment().assetsPath = assets.string();
+    AppAssets::Reset();
+    Data::ResetClassState();
+    engine = std::make_unique<Engine>();
+    engine->scenes().Register("Splash", [](Scene& s) { s.CreateRoot("splash"); });
+    RegisterBaseScene(*engine);
+  }
+  void TearDown() override {
+    engine.reset();
+    AppAssets::Reset();
+    Data::ResetClassState();
+    std::filesystem::remove_all(assets);
+  }
+  void Frame() { engine->Step(1.0f / 60); }
+  void LoadBase() {
+    auto op = engine->scenes().LoadSceneAsync("BaseScene", LoadSceneMode::Additive);
+    for (int i = 0; i < 10 && !op->isDone(); ++i) Frame();
+    ASSERT_TRUE(op->isDone());
+  }
+};
+
+TEST_F(RegistryTest, NothingWhileOnlyTheStartUpSceneIsLoadedThenFoundOnceActive) {
+  engine->scenes().LoadScene("Splash");
+  Frame();
+  const auto countBefore = HandleTable::LiveCount();
+  EXPECT_EQ(Data::data(), nullptr);
+  EXPECT_EQ(Data::data(), nullptr);
+  EXPECT_EQ(HandleTable::LiveCount(), countBefore);  // asking changed nothing
+  LoadBase();
+  Data* d = Data::data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->object()->scene()->name(), "BaseScene");
+  EXPECT_NE(Data::canvasContainer(), nullptr);
+  EXPECT_EQ(Data::canvasContainer()->object()->name, "CanvasContainer");
+  EXPECT_EQ(Data::userInfo()->id, "");
+  EXPECT_TRUE(Data::enabled().empty());
+  EXPECT_TRUE(Data::bookInfo().empty());
+}
+
+TEST_F(RegistryTest, CoversAndTitleTextsAreIndexedByBookMinusOne) {
+  LoadBase();
+  ASSERT_EQ(Data::covers().size(), 3u);
+  ASSERT_EQ(Data::shadeTxts().size(), 3u);
+  for (int book = 1; book <= 3; ++book) {
+    const SpritePtr& cover = Data::covers()[book - 1];
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->name, "cover" + std::to_string(book));
+    EXPECT_EQ(cover->width(), 10 * book);
+  }
+}
+
+TEST_F(RegistryTest, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundAnew) {
+  LoadBase();
+  auto lookup = [] { return Data::Lookup<ScanScreenStub>(Data::Slot::scan); };
+  EXPECT_EQ(lookup(), nullptr);  // cached as nothing...
+  Object* screen = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
+  auto* first = screen->AddComponent<ScanScreenStub>();
+  EXPECT_EQ(lookup(), first);  // ...and looked up again while the cache is empty
+  engine->Destroy(screen);
+  Frame();
+  EXPECT_EQ(lookup(), nullptr);
+  Object* again = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
+  auto* second = again->AddComponent<ScanScreenStub>();
+  EXPECT_EQ(lookup(), second);
+}
+
+TEST_F(RegistryTest, BackgroundFieldIsTheCameraPlanesObjectFoundOnFirstUse) {
+  LoadBase();
+  EXPECT_EQ(Data::backgroundField(), nullptr);
+  Object* plane = engine->CreateObject("BackgroundPlane");
+  plane->AddComponent<ArBackgroundPlane>();
+  EXPECT_EQ(Data::backgroundField(), plane);
+  EXPECT_EQ(Data::data()->i_BackgroundField.get(), plane);
+}
+
+TEST_F(RegistryTest, ClassLevelStateOutlivesTheScenes) {
+  EXPECT_FALSE(Data::isFirstPlay());
+  LoadBase();
+  Data::SetIsFirstPlay(true);
+  engine->scenes().LoadScene("Splash");
+  Frame();
+  EXPECT_EQ(Data::data(), nullptr);
+  EXPECT_TRUE(Data::isFirstPlay());
+}
+
+}  // namespace
+}  // namespace arbook::test
