@@ -54,14 +54,14 @@ Picture DrawCover(int book, const std::string& fontPath) {
   Canvas c(w, h, kWhite);
   if (book == 1) {
     Gradient(c, {170, 220, 255, 255}, {90, 160, 235, 255});
-    c.FillCircle({470, 560}, 70, {255, 210, 60, 255});
+    c.FillCircle({480, 480}, 60, {255, 210, 60, 255});
     c.FillPolygon(Hill(300, 30, 0.012, 0.5, w), {120, 190, 90, 255});
     c.FillPolygon(Hill(200, 25, 0.017, 2.0, w), {80, 160, 70, 255});
     c.FillRect(110, 200, 250, 300, {230, 120, 90, 255});
     c.FillPolygon({{95, 300}, {265, 300}, {180, 370}}, {150, 60, 50, 255});
     c.FillRect(160, 200, 200, 260, {110, 70, 40, 255});
-    c.FillRect(380, 190, 400, 280, {120, 80, 50, 255});
-    for (Point p : {Point{360, 300}, Point{420, 300}, Point{390, 335}}) c.FillCircle(p, 42, {50, 140, 60, 255});
+    c.FillRect(380, 190, 400, 290, {120, 80, 50, 255});
+    for (Point p : {Point{360, 310}, Point{420, 310}, Point{390, 345}}) c.FillCircle(p, 42, {50, 140, 60, 255});
   } else if (book == 2) {
     Gradient(c, {120, 200, 240, 255}, {200, 235, 255, 255});
     c.FillCircle({140, 600}, 60, {255, 220, 80, 255});
@@ -78,10 +78,17 @@ Picture DrawCover(int book, const std::string& fontPath) {
     }
   } else {
     Gradient(c, {60, 60, 130, 255}, {15, 15, 50, 255});
-    c.FillCircle({450, 620}, 60, {250, 245, 200, 255});
-    c.FillCircle({480, 640}, 52, {15 + 10, 15 + 10, 60, 255});
-    for (int i = 0; i < 12; ++i) {
-      c.FillPolygon(Star({40.0 + (i * 97) % 520, 470.0 + (i * 53) % 280}, 12, 5, 5), {255, 240, 150, 255});
+    const Color32 sky = c.Get(480, 540);
+    c.FillCircle({450, 520}, 55, {250, 245, 200, 255});
+    c.FillCircle({478, 538}, 48, sky);
+    unsigned r = 12345;
+    for (int i = 0; i < 14; ++i) {
+      r = r * 1103515245u + 12345u;
+      const double x = 30 + (r >> 8) % 540;
+      r = r * 1103515245u + 12345u;
+      const double y = 390 + (r >> 8) % 190;
+      if (x > 380 && x < 530 && y > 450) continue;  // not over the moon
+      c.FillPolygon(Star({x, y}, 9 + i % 3 * 3, 4 + i % 3, 5), {255, 240, 150, 255});
     }
     c.FillPolygon({{-10, 200}, {120, 420}, {230, 260}, {350, 460}, {480, 250}, {610, 390}, {610, -10}, {-10, -10}},
                   {70, 80, 110, 255});

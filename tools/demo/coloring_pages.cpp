@@ -384,6 +384,35 @@ void Night(Page& pg, int page) {
   else Flower(pg, xs[2], ground.At(xs[2]) - 80, 160);
 }
 
+// Where thick strokes meet at sharp angles they can leave specks of paper a fill could never
+// reach with a finger; such specks become ink.
+void InkSpecks(Canvas& c, int maxPixels) {
+  const int w = c.width(), h = c.height();
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * h, 0);
+  std::vector<int> stack, region;
+  for (int start = 0; start < w * h; ++start) {
+    if (seen[static_cast<std::size_t>(start)] || c.Get(start % w, start / w) == kInk) continue;
+    region.clear();
+    stack.assign(1, start);
+    seen[static_cast<std::size_t>(start)] = 1;
+    while (!stack.empty()) {
+      const int q = stack.back();
+      stack.pop_back();
+      region.push_back(q);
+      const int x = q % w, y = q / w;
+      const int next[4] = {x > 0 ? q - 1 : -1, x < w - 1 ? q + 1 : -1, y > 0 ? q - w : -1, y < h - 1 ? q + w : -1};
+      for (int n : next) {
+        if (n < 0 || seen[static_cast<std::size_t>(n)] || c.Get(n % w, n / w) == kInk) continue;
+        seen[static_cast<std::size_t>(n)] = 1;
+        stack.push_back(n);
+      }
+    }
+    if (static_cast<int>(region.size()) <= maxPixels) {
+      for (int q : region) c.At(q % w, q / w) = kInk;
+    }
+  }
+}
+
 }  // namespace
 
 std::string ColoringPageName(int index) {
@@ -400,6 +429,7 @@ Picture DrawColoringPage(int index, int size) {
     case 1: Sea(pg, page); break;
     default: Night(pg, page); break;
   }
+  InkSpecks(pg.canvas, static_cast<int>(40 * pg.k * pg.k) + 1);
   return std::move(pg.canvas).TakePicture();
 }
 

@@ -1,5 +1,6 @@
 #include "demo/demo_content.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -72,6 +73,17 @@ std::string PageContentName(int index) {
   return buf;
 }
 
+DemoVideoSpec PageVideoSpec(int index, const std::string& fontPath) {
+  DemoVideoSpec spec;
+  spec.title = PageContentName(index);
+  spec.subtitle = "Book " + std::to_string(index / 9 + 1) + "  -  Page " + std::to_string(index % 9 + 1);
+  spec.seconds = 4.0 + ((index * 5) % 9) * 0.5;
+  spec.background = BookColour(index / 9 + 1, index % 9);
+  spec.seed = 100u + static_cast<unsigned>(index);
+  spec.fontPath = fontPath;
+  return spec;
+}
+
 DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::function<void(const std::string&)>& log) {
   DemoResult result;
   std::atomic<int> written{0}, kept{0};
@@ -105,16 +117,8 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   if (!needPictures) ++kept;
   if (needVideos) {
     for (int i = 0; i < 27; ++i) {
-      once(videoStage / "video" / (PageContentName(i) + ".mp4"), [i, &font](const fs::path& p) {
-        DemoVideoSpec spec;
-        spec.title = PageContentName(i);
-        spec.subtitle = "Book " + std::to_string(i / 9 + 1) + "  -  Page " + std::to_string(i % 9 + 1);
-        spec.seconds = 4.0 + ((i * 5) % 9) * 0.5;
-        spec.background = BookColour(i / 9 + 1, i % 9);
-        spec.seed = 100u + static_cast<unsigned>(i);
-        spec.fontPath = font;
-        return EncodeDemoVideo(p, spec, nullptr);
-      });
+      once(videoStage / "video" / (PageContentName(i) + ".mp4"),
+           [i, &font](const fs::path& p) { return EncodeDemoVideo(p, PageVideoSpec(i, font), nullptr); });
     }
   }
   if (needPictures) {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_video.h"
+
 namespace arbook::demo {
 
 struct DemoResult {
@@ -31,6 +33,9 @@ struct DemoResult {
 
 // Page name of video slot index (0..26): "BK01_01" ... "BK03_09".
 std::string PageContentName(int index);
+
+// How the page video of slot index is made (4 to 8 s, the book's colour, its name).
+DemoVideoSpec PageVideoSpec(int index, const std::string& fontPath);
 
 DemoResult WriteDemoContent(const std::filesystem::path& outDir, int threads,
                             const std::function<void(const std::string&)>& log);

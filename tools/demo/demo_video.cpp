@@ -218,7 +218,12 @@ bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spe
     std::filesystem::remove(temp, ec);
     return fail(why);
   };
-  if (avformat_write_header(e.fmt, nullptr) < 0) return abandon("cannot write the video header");
+  // The index goes first, so a player (and the length probe) finds it without a seek to the end.
+  AVDictionary* muxOptions = nullptr;
+  av_dict_set(&muxOptions, "movflags", "+faststart", 0);
+  const int header = avformat_write_header(e.fmt, &muxOptions);
+  av_dict_free(&muxOptions);
+  if (header < 0) return abandon("cannot write the video header");
 
   e.frame = av_frame_alloc();
   e.samples = av_frame_alloc();
@@ -260,7 +265,7 @@ bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spe
     Planes p = still;
     const double t = static_cast<double>(i) / spec.fps;
     const double phase = t * 1.3 + spec.seed % 7;
-    p.Disc(spec.width * (0.5 + 0.38 * std::sin(phase)), spec.height * (0.2 - 0.08 * std::abs(std::sin(phase * 2.2))) ,
+    p.Disc(spec.width * (0.5 + 0.38 * std::sin(phase)), spec.height * (0.815 - 0.12 * std::abs(std::sin(phase * 2.2))),
            spec.height * 0.045, ball);
     const int barEnd = static_cast<int>(spec.width * (i + 1) / static_cast<double>(frames));
     p.Box(0, spec.height - 8, barEnd, spec.height, bar);

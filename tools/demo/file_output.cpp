@@ -12,8 +12,11 @@ namespace fs = std::filesystem;
 fs::path TempPathFor(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
   // Keep the extension last: the muxer picks the container from it.
-  return path.parent_path() / ("." + path.stem().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter++) + path.extension().string());
+  std::string name = ".";
+  name += path.stem().string();
+  name += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  name += path.extension().string();
+  return path.parent_path() / name;
 }
 
 bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes) {

@@ -70,7 +70,10 @@ bool PackFiles(const std::vector<PackSource>& sources, const fs::path& outFile, 
   const fs::path folder = outFile.has_parent_path() ? outFile.parent_path() : fs::path(".");
   fs::create_directories(folder, ec);
 
-  std::string tempName = (folder / ("." + outFile.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += outFile.filename().string();
+  hidden += ".XXXXXX";
+  std::string tempName = (folder / hidden).string();
   const int fd = ::mkstemp(tempName.data());
   if (fd < 0) {
     SetError(error, "cannot create a file in " + folder.string());

@@ -42,9 +42,21 @@ std::unique_ptr<ByteRangeInput> ByteRangeInput::Open(const std::string& path, st
   fmt->pb = in->io_;
   fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
   // On failure avformat_open_input frees fmt itself; the IO context stays ours.
-  if (avformat_open_input(&fmt, nullptr, nullptr, nullptr) < 0) return nullptr;
+  if (avformat_open_input(&fmt, nullptr, in->KnownFormat(), nullptr) < 0) return nullptr;
   in->format_ = fmt;
   return in;
+}
+
+// The containers bundles hold are told apart by their first bytes, which spares the general
+// probe that asks every demuxer FFmpeg knows (most of the cost of opening a small clip).
+const AVInputFormat* ByteRangeInput::KnownFormat() const {
+  std::uint8_t head[12] = {};
+  if (size_ < sizeof head || ::pread(fd_, head, sizeof head, static_cast<off_t>(start_)) != static_cast<ssize_t>(sizeof head)) {
+    return nullptr;
+  }
+  if (head[4] == 'f' && head[5] == 't' && head[6] == 'y' && head[7] == 'p') return av_find_input_format("mp4");
+  if (head[0] == 0x1A && head[1] == 0x45 && head[2] == 0xDF && head[3] == 0xA3) return av_find_input_format("matroska");
+  return nullptr;
 }
 
 ByteRangeInput::~ByteRangeInput() {

@@ -6,6 +6,7 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVInputFormat;
 struct AVIOContext;
 
 namespace arbook::ffmpeg {
@@ -24,6 +25,7 @@ class ByteRangeInput {
 
  private:
   ByteRangeInput() = default;
+  const AVInputFormat* KnownFormat() const;
   static int ReadPacket(void* opaque, std::uint8_t* buf, int size);
   static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
 
