@@ -90,17 +90,26 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
   auto request = std::make_shared<AssetBundleCreateRequest>();
   AssetBundleCreateRequest* raw = request.get();
   // The request outlives its worker: its destructor waits on the future.
-  request->result_ = std::async(std::launch::async, [path, raw]() -> std::shared_ptr<AssetBundle> {
-    std::shared_ptr<AssetBundle> bundle;
-    try {
-      bundle = Open(path, &raw->progress_);
-    } catch (const std::exception&) {
-      bundle = nullptr;
-    }
-    raw->progress_.store(1.0f);
-    raw->done_.store(true, std::memory_order_release);
-    return bundle;
-  });
+  try {
+    request->result_ = std::async(std::launch::async, [path, raw]() -> std::shared_ptr<AssetBundle> {
+      std::shared_ptr<AssetBundle> bundle;
+      try {
+        bundle = Open(path, &raw->progress_);
+      } catch (const std::exception&) {
+        bundle = nullptr;
+      }
+      raw->progress_.store(1.0f);
+      raw->done_.store(true, std::memory_order_release);
+      return bundle;
+    });
+  } catch (const std::exception&) {
+    // No thread to be had: the operation ends at once, without a bundle.
+    std::promise<std::shared_ptr<AssetBundle>> none;
+    none.set_value(nullptr);
+    request->result_ = none.get_future();
+    request->progress_.store(1.0f);
+    request->done_.store(true, std::memory_order_release);
+  }
   return request;
 }
 
