@@ -53,7 +53,10 @@ class EventSystem : public FrameHook {
   bool IsPointerOverUi() const;
 
   Selectable* selected() const;
+  // Moves the selection: the old control hears OnDeselect, the new one OnSelect.
   void SetSelected(Selectable* s);
+  // Drops the selection without telling anyone (the control is being destroyed).
+  void ForgetSelected(const Selectable* s);
   // The object pressed and still held, or null.
   Object* pressedObject() const { return data_.pointerPress.get(); }
   bool dragging() const { return data_.dragging; }

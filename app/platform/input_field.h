@@ -51,7 +51,6 @@ class InputField : public Selectable {
   void OnSelect() override;
   void OnDeselect() override;
 
-  bool CloneTo(Object& target) const override;
 
  protected:
   void OnCreate() override;

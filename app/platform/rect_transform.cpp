@@ -103,6 +103,18 @@ Vector2 RectTransform::LocalToScreenPoint(Vector2 local) const {
   return {p.x, p.y};
 }
 
+bool RectTransform::CloneTo(Object& target) const {
+  auto* rt = target.AddComponent<RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->offsetMin = offsetMin;
+  rt->offsetMax = offsetMax;
+  rt->pivot = pivot;
+  rt->isScreenRoot = isScreenRoot;
+  rt->screenSize = screenSize;
+  return true;
+}
+
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
   return rect().Contains(ScreenToLocalPoint(screen));
 }

@@ -58,6 +58,8 @@ class RectTransform : public Component {
   bool isScreenRoot = false;
   Vector2 screenSize{1080, 1920};
 
+  bool CloneTo(Object& target) const override;
+
  private:
   Rect ParentRect() const;
 };
