@@ -58,16 +58,6 @@ float WebRequest::downloadProgress() const {
   return static_cast<float>(f < 0 ? 0 : (f > 1 ? 1 : f));
 }
 
-void WebRequest::ResetResponse() {
-  responseCode_ = 0;
-  headers_.clear();
-  expectedBytes_ = -1;
-}
-
-void WebRequest::AddResponseHeader(std::string name, std::string value) {
-  headers_.emplace_back(std::move(name), std::move(value));
-}
-
 void WebRequest::Finish(std::string networkErrorText, std::string statusLine) {
   if (done_) return;
   done_ = true;

@@ -3,9 +3,11 @@
 // asynchronous operation that the engine advances once per frame through WebClient::Poll();
 // the app's routines wait on it with `while (!req->done()) co_await EndOfFrame();`.
 //
-// Everything here runs on the main thread. A request is handed out as a shared_ptr; the client
-// keeps its own reference while the transfer runs. When every other reference is dropped, the
-// next Poll() aborts the transfer and frees it (a file download then removes its temp file).
+// The app sees requests on the main thread only, and their state changes only inside Poll():
+// within a frame a request reads the same everywhere. A request is handed out as a
+// shared_ptr; the client keeps its own reference while the transfer runs. When every other
+// reference is dropped, the next Poll() aborts the transfer and frees it (a file download then
+// removes its temp file).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,20 +75,23 @@ class WebRequest {
   void SetTimeout(double seconds) { timeoutSeconds_ = seconds > 0 ? seconds : 0; }
   double timeout() const { return timeoutSeconds_; }
 
-  // Ends the transfer now: done() becomes true with the network error "Request aborted".
+  // Ends the request now: done() becomes true with the network error "Request aborted", and
+  // the transfer stops soon after (a file download removes its temp file and leaves the
+  // destination alone). A transfer that had already ended keeps its own outcome instead.
   // Does nothing on a finished request.
   virtual void Abort() = 0;
 
  protected:
   WebRequest(WebMethod method, std::string url) : url_(std::move(url)), method_(method) {}
 
-  // Backends fill the state through these.
-  void ResetResponse();  // a new answer starts (after a redirect): headers and status reset
+  // Backends publish the state through these, on the main thread.
   void SetResponseCode(long code) { responseCode_ = code; }
-  void AddResponseHeader(std::string name, std::string value);
+  void SetResponseHeaders(std::vector<std::pair<std::string, std::string>> headers) {
+    headers_ = std::move(headers);
+  }
   void SetExpectedBytes(std::int64_t n) { expectedBytes_ = n; }
-  void AddDownloadedBytes(std::uint64_t n) { downloadedBytes_ += n; }
-  std::string& body() { return body_; }
+  void SetDownloadedBytes(std::uint64_t n) { downloadedBytes_ = n; }
+  void SetBody(std::string body) { body_ = std::move(body); }
   // Finishes the request. A network error text marks a transfer failure; without one, an
   // error status still yields an error text built from the status line.
   void Finish(std::string networkErrorText, std::string statusLine);
@@ -126,8 +131,9 @@ class WebClient {
   // POST of an application/x-www-form-urlencoded form; the answer's body is kept in memory.
   virtual WebRequestPtr PostForm(const std::string& url, const FormFields& fields) = 0;
 
-  // Starts queued requests and advances running ones without blocking; finishes those whose
-  // transfer ended and releases those nobody holds any more.
+  // Hands queued requests to the transfers, brings every request's state up to date and
+  // finishes those whose transfer ended; releases those nobody holds any more. Never waits
+  // for the network or the disk.
   virtual void Poll() = 0;
   // Requests started and not yet finished or released.
   virtual std::size_t activeCount() const = 0;

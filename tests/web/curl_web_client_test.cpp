@@ -95,6 +95,20 @@ TEST_F(CurlWebClientTest, ProgressRisesFromContentLengthToOne) {
   EXPECT_EQ(seen.back(), 1.0f);
 }
 
+// Routines look at a request several times in a frame; it must read the same each time.
+TEST_F(CurlWebClientTest, StateChangesOnlyInsidePoll) {
+  const std::string bytes = RandomBytes(100000, 9);
+  auto req = client_->Get(Publish("ARColoring_BK", bytes));
+  client_->Poll();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(req->done());
+  EXPECT_EQ(req->downloadedBytes(), 0u);
+  EXPECT_EQ(req->responseCode(), 0);
+  client_->Poll();
+  ASSERT_TRUE(req->done());
+  EXPECT_EQ(req->text(), bytes);
+}
+
 TEST_F(CurlWebClientTest, GetToFileLandsTheCompleteFileInANewFolder) {
   const std::string bytes = RandomBytes(5 << 20, 4);
   const fs::path dest = Local("asset/Video_BK");
@@ -284,41 +298,32 @@ TEST_F(CurlWebClientTest, AbortEndsAtOnceAndRemovesTheTempFile) {
   const fs::path dest = Local("asset/Video_BK");
   WriteFile(dest, "old");
   auto req = client_->GetToFile(faults_.Url("/silent"), dest.string());
-  const auto end = std::chrono::steady_clock::now() + 2s;
-  while (faults_.openConnections() == 0 && std::chrono::steady_clock::now() < end) {
-    client_->Poll();
-    std::this_thread::sleep_for(1ms);
-  }
-  ASSERT_EQ(faults_.openConnections(), 1);
+  ASSERT_TRUE(PollUntil(*client_, [&] { return faults_.openConnections() == 1; }));
   EXPECT_EQ(ListFolder(dest.parent_path()).size(), 2u) << "the temp file exists while running";
   req->Abort();
   EXPECT_TRUE(req->done());
   EXPECT_TRUE(req->isNetworkError());
   EXPECT_EQ(req->error(), "Request aborted");
-  EXPECT_EQ(ListFolder(dest.parent_path()), std::vector<std::string>{"Video_BK"});
+  EXPECT_TRUE(PollUntil(*client_, [&] {
+    return ListFolder(dest.parent_path()) == std::vector<std::string>{"Video_BK"};
+  }));
+  EXPECT_TRUE(PollUntil(*client_, [&] { return faults_.openConnections() == 0; }));
   EXPECT_EQ(ReadFile(dest), "old");
+  EXPECT_EQ(req->error(), "Request aborted") << "later polls leave an aborted request alone";
 }
 
 TEST_F(CurlWebClientTest, ARequestNobodyHoldsIsReleasedAtTheNextPoll) {
   faults_.Serve("/silent", Fault::NeverAnswer);
   const fs::path dest = Local("asset/Video_BK");
   auto req = client_->GetToFile(faults_.Url("/silent"), dest.string());
-  const auto end = std::chrono::steady_clock::now() + 2s;
-  while (faults_.openConnections() == 0 && std::chrono::steady_clock::now() < end) {
-    client_->Poll();
-    std::this_thread::sleep_for(1ms);
-  }
+  ASSERT_TRUE(PollUntil(*client_, [&] { return faults_.openConnections() == 1; }));
   ASSERT_EQ(client_->activeCount(), 1u);
   req.reset();
   client_->Poll();
   EXPECT_EQ(client_->activeCount(), 0u);
-  EXPECT_EQ(ListFolder(dest.parent_path()), std::vector<std::string>{});
-  // The connection is closed too, not left to the server's patience.
-  const auto closeBy = std::chrono::steady_clock::now() + 2s;
-  while (faults_.openConnections() != 0 && std::chrono::steady_clock::now() < closeBy) {
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_EQ(faults_.openConnections(), 0);
+  // The temp file goes and the connection is closed, not left to the server's patience.
+  EXPECT_TRUE(PollUntil(*client_, [&] { return ListFolder(dest.parent_path()).empty(); }));
+  EXPECT_TRUE(PollUntil(*client_, [&] { return faults_.openConnections() == 0; }));
 }
 
 TEST_F(CurlWebClientTest, RequestsOutliveTheirClientAsAborted) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/web_request.h"
@@ -30,6 +31,20 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 // the deadline passes. Returns whether it finished.
 bool PollUntilDone(WebClient& client, const WebRequest& request,
                    std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+// Polls the client once per short frame until `condition` holds or the deadline passes;
+// for effects the transfer thread brings about shortly after a request was given up.
+template <class Condition>
+bool PollUntil(WebClient& client, Condition condition,
+               std::chrono::milliseconds deadline = std::chrono::seconds(3)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    client.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 // Sends `request` as is to 127.0.0.1:port and returns everything the server answers until
 // it closes the connection.

@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
+#include <algorithm>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/curl/curl_request.h"
+#include "platform/curl/curl_worker.h"
 
 namespace arbook {
 
@@ -22,119 +22,69 @@ bool InitCurlOnce() {
 
 class CurlWebClient final : public WebClient {
  public:
-  CurlWebClient(CURLM* multi, const CurlWebClientOptions& options)
-      : multi_(multi), options_(options) {}
+  CurlWebClient(std::unique_ptr<CurlWorker> worker, const CurlWebClientOptions& options)
+      : worker_(std::move(worker)), options_(options) {}
 
   ~CurlWebClient() override {
-    // Handles still held by their owners read as aborted; the multi handle goes last.
-    for (auto& r : running_) r->Abort();
-    for (auto& r : queued_) r->Abort();
-    running_.clear();
-    queued_.clear();
-    curl_multi_cleanup(multi_);
+    // The worker cancels what still runs; handles their owners keep read as aborted.
+    worker_.reset();
+    for (auto& r : requests_) r->Close();
   }
 
-  WebRequestPtr Head(const std::string& url) override { return Queue(WebMethod::Head, url); }
-  WebRequestPtr Get(const std::string& url) override { return Queue(WebMethod::Get, url); }
+  WebRequestPtr Head(const std::string& url) override { return Queue({WebMethod::Head, url}); }
+  WebRequestPtr Get(const std::string& url) override { return Queue({WebMethod::Get, url}); }
 
   WebRequestPtr GetToFile(const std::string& url, const std::string& path) override {
-    auto request = std::make_shared<CurlRequest>(WebMethod::Get, url, options_);
-    request->SetFileDestination(path);
-    queued_.push_back(request);
-    return request;
+    TransferSpec spec{WebMethod::Get, url};
+    spec.destination = path;
+    return Queue(std::move(spec));
   }
 
   WebRequestPtr PostForm(const std::string& url, const FormFields& fields) override {
-    auto request = std::make_shared<CurlRequest>(WebMethod::Post, url, options_);
-    request->SetFormBody(EncodeForm(fields));
-    queued_.push_back(request);
-    return request;
+    TransferSpec spec{WebMethod::Post, url};
+    spec.formBody = EncodeForm(fields);
+    return Queue(std::move(spec));
   }
 
   void Poll() override {
-    ReleaseOrphans();
-    StartQueued();
-    if (!running_.empty()) Drive();
-    std::erase_if(running_, [](const std::shared_ptr<CurlRequest>& r) { return r->done(); });
+    for (auto& r : requests_) {
+      // A request only this client still holds has no one to report to.
+      if (r.use_count() == 1) {
+        r->Abort();
+      } else if (!r->submitted()) {
+        r->Submit(*worker_);
+      } else {
+        r->Publish();
+      }
+    }
+    std::erase_if(requests_, [](const std::shared_ptr<CurlRequest>& r) { return r->done(); });
   }
 
-  std::size_t activeCount() const override { return running_.size() + queued_.size(); }
+  std::size_t activeCount() const override {
+    return static_cast<std::size_t>(std::count_if(
+        requests_.begin(), requests_.end(), [](const auto& r) { return !r->done(); }));
+  }
 
  private:
-  WebRequestPtr Queue(WebMethod method, const std::string& url) {
-    auto request = std::make_shared<CurlRequest>(method, url, options_);
-    queued_.push_back(request);
+  WebRequestPtr Queue(TransferSpec spec) {
+    spec.options = options_;
+    auto request = std::make_shared<CurlRequest>(std::move(spec));
+    requests_.push_back(request);
     return request;
   }
 
-  // A request only this client still holds has no one to report to.
-  void ReleaseOrphans() {
-    for (auto& r : running_) {
-      if (r.use_count() == 1) r->Abort();
-    }
-    std::erase_if(running_, [](const std::shared_ptr<CurlRequest>& r) { return r->done(); });
-    std::erase_if(queued_, [](const std::shared_ptr<CurlRequest>& r) {
-      return r.use_count() == 1 || r->done();
-    });
-  }
-
-  void StartQueued() {
-    std::vector<std::shared_ptr<CurlRequest>> starting;
-    starting.swap(queued_);
-    for (auto& r : starting) {
-      if (!r->destination().empty()) {
-        std::set<std::filesystem::path> inUse;
-        for (const auto& other : running_) {
-          if (!other->tempPath().empty()) inUse.insert(other->tempPath());
-        }
-        TempFile::RemoveStale(r->destination(), inUse);
-      }
-      if (r->Start(multi_, &receivedBytes_)) running_.push_back(std::move(r));
-    }
-  }
-
-  // Keeps the transfers going while data is waiting, within the poll budget: on a fast link
-  // one pass would otherwise take only what fits in one socket buffer per frame.
-  void Drive() {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(options_.pollBudgetSeconds));
-    for (;;) {
-      const std::uint64_t before = receivedBytes_;
-      int stillRunning = 0;
-      curl_multi_perform(multi_, &stillRunning);
-      CollectFinished();
-      if (stillRunning == 0 || receivedBytes_ == before || Clock::now() >= deadline) break;
-    }
-  }
-
-  void CollectFinished() {
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      CurlRequest* request = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
-      // The message is read before the handle leaves the multi handle, so it is still valid.
-      const CURLcode result = msg->data.result;
-      if (request != nullptr) request->Complete(result);
-    }
-  }
-
-  CURLM* multi_;
+  std::unique_ptr<CurlWorker> worker_;
   CurlWebClientOptions options_;
-  std::vector<std::shared_ptr<CurlRequest>> queued_;
-  std::vector<std::shared_ptr<CurlRequest>> running_;
-  std::uint64_t receivedBytes_ = 0;
+  std::vector<std::shared_ptr<CurlRequest>> requests_;
 };
 
 }  // namespace
 
 std::unique_ptr<WebClient> CreateCurlWebClient(const CurlWebClientOptions& options) {
   if (!InitCurlOnce()) return nullptr;
-  CURLM* multi = curl_multi_init();
-  if (multi == nullptr) return nullptr;
-  return std::make_unique<CurlWebClient>(multi, options);
+  auto worker = CurlWorker::Create();
+  if (!worker) return nullptr;
+  return std::make_unique<CurlWebClient>(std::move(worker), options);
 }
 
 }  // namespace arbook

@@ -4,8 +4,10 @@
 // Implements:
 //   - HEAD, GET into memory, GET streamed into a temp file renamed into place when complete,
 //     and application/x-www-form-urlencoded POST;
-//   - one curl multi handle driven from Poll() on the main thread, never blocking: Poll()
-//     keeps reading while data is waiting, for at most `pollBudgetSeconds`;
+//   - one curl multi handle run by a worker thread, which also writes and lands the files;
+//     Poll() on the main thread hands requests over and mirrors their state, never waiting
+//     for the network or the disk (a frame-polled transfer would only move what the socket
+//     buffers hold between frames, and landing a large file can take most of a second);
 //   - per-request timeout, a connect timeout and a stall limit, so no transfer hangs;
 //   - redirects over http and https only; no proxy for loopback addresses;
 //   - requests dropped by their owners are aborted and freed at the next Poll().
@@ -21,10 +23,8 @@ struct CurlWebClientOptions {
   double connectTimeoutSeconds = 15;
   // A transfer that receives less than one byte per second for this long fails (whole seconds).
   long stallSeconds = 30;
-  // Receive buffer of each transfer; large, so one Poll() per frame keeps up with a fast link.
-  long bufferBytes = 4L << 20;
-  // Longest time one Poll() keeps draining data that is already waiting.
-  double pollBudgetSeconds = 0.004;
+  // Receive buffer of each transfer.
+  long bufferBytes = 512L << 10;
   // Largest body kept in memory (Get, PostForm); a longer answer fails.
   std::uint64_t maxMemoryBody = 1ull << 30;
 };

@@ -83,14 +83,21 @@ bool TempFile::Write(const char* bytes, std::size_t n, std::string* error) {
   return true;
 }
 
-bool TempFile::Commit(std::string* error) {
+bool TempFile::Flush(std::string* error) {
   if (fd_ < 0) {
     *error = "Cannot write file: not open";
     return false;
   }
   if (::fdatasync(fd_) != 0) {
     *error = Describe("Cannot write file", errno);
-    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool TempFile::Commit(std::string* error) {
+  if (fd_ < 0) {
+    *error = "Cannot write file: not open";
     return false;
   }
   const int fd = fd_;

@@ -19,7 +19,9 @@ class TempFile {
   // Creates a fresh, empty temp file in the destination's folder (creating missing folders).
   bool Open(const std::filesystem::path& destination, std::string* error);
   bool Write(const char* bytes, std::size_t n, std::string* error);
-  // Flushes the bytes to disk and renames the temp file over the destination.
+  // Waits until the bytes are on disk; the slow half of a commit, done before Commit().
+  bool Flush(std::string* error);
+  // Renames the temp file over the destination (after Flush()).
   bool Commit(std::string* error);
   // Closes and removes the temp file; the destination is not touched.
   void Discard();
