@@ -10,6 +10,9 @@ namespace arbook {
 
 ArbookServer::ArbookServer(ServerOptions options)
     : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
+  // An idle kept-alive connection holds its worker until this runs out, and Stop() waits for
+  // every worker; clients here are local and reconnect in no time.
+  http_->set_keep_alive_timeout(1);
   AddContentRoutes(*http_, options_.content);
 }
 

@@ -240,6 +240,15 @@ INSTANTIATE_TEST_SUITE_P(Hangs, NeverAnsweringTest,
                                            Hang{"StallLimit", 0, 0.9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CurlWebClientTest, DestinationThatCannotBeCreatedFailsCleanly) {
+  WriteFile(Local("asset"), "a file where the folder should be");
+  auto req = client_->GetToFile(Publish("Video_BK", "new"), Local("asset/Video_BK").string());
+  ASSERT_TRUE(PollUntilDone(*client_, *req));
+  EXPECT_TRUE(req->isNetworkError());
+  EXPECT_NE(req->error().find("Cannot create folder"), std::string::npos) << req->error();
+  EXPECT_EQ(ReadFile(Local("asset")), "a file where the folder should be");
+}
+
 TEST_F(CurlWebClientTest, RefusedConnectionIsANetworkError) {
   auto req = client_->Get("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/bk/Video_BK");
   ASSERT_TRUE(PollUntilDone(*client_, *req));
