@@ -70,7 +70,7 @@ Vector3 RectTransform::LocalPivotPosition() const {
   float yMin = parent.y + parent.height * anchorMin.y + offsetMin.y;
   float xMax = parent.x + parent.width * anchorMax.x + offsetMax.x;
   float yMax = parent.y + parent.height * anchorMax.y + offsetMax.y;
-  float z = object() ? object()->transform().localPosition().z : 0;
+  float z = object() ? object()->transform().localZ() : 0;
   return {xMin + (xMax - xMin) * pivot.x, yMin + (yMax - yMin) * pivot.y, z};
 }
 

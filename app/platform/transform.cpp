@@ -5,6 +5,19 @@
 
 namespace arbook {
 
+Vector3 Transform::localPosition() const {
+  if (RectTransform* rt = owner_->rectTransform()) return rt->LocalPivotPosition();
+  return localPosition_;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+  if (RectTransform* rt = owner_->rectTransform(); rt && !rt->isScreenRoot) {
+    Vector3 now = rt->LocalPivotPosition();
+    rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2{p.x - now.x, p.y - now.y});
+  }
+  localPosition_ = p;
+}
+
 Matrix4x4 Transform::LocalMatrix() const {
   Vector3 pos = localPosition_;
   if (RectTransform* rt = owner_->rectTransform()) pos = rt->LocalPivotPosition();
@@ -19,7 +32,7 @@ Matrix4x4 Transform::LocalToWorld() const {
 
 void Transform::SetPosition(Vector3 world) {
   Object* p = owner_->parent();
-  localPosition_ = p ? p->transform().WorldToLocal().MultiplyPoint(world) : world;
+  SetLocalPosition(p ? p->transform().WorldToLocal().MultiplyPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {

@@ -11,10 +11,14 @@ class Transform {
  public:
   explicit Transform(Object* owner) : owner_(owner) {}
 
-  Vector3 localPosition() const { return localPosition_; }
+  // For a UI object: the pivot's position in the parent's space, which its anchors and offsets
+  // give; setting it moves the rectangle (and keeps z).
+  Vector3 localPosition() const;
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p);
+  // The stored depth, which a UI object keeps beside its anchors.
+  float localZ() const { return localPosition_.z; }
   void SetLocalRotation(Quaternion q) { localRotation_ = q; }
   void SetLocalScale(Vector3 s) { localScale_ = s; }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
