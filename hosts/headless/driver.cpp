@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "hosts/common/host_platform.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/debug_log.h"
@@ -149,6 +150,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   int status = kExitOk;
   {
     Engine engine;
+    HostWeb web(engine);
     UiHooks ui(engine);
     ScriptRunner::Options runOptions;
     runOptions.dt = static_cast<float>(options.dt);

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "driver.h"
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/debug_log.h"
+#include "platform/diagnostics.h"
+#include "platform/engine.h"
+#include "platform/permissions.h"
+#include "platform/preferences.h"
+#include "script_parser.h"
+#include "script_runner.h"
+
+namespace arbook::headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DriverOptionsTest, ReadsEveryOption) {
+  DriverOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseDriverOptions({"--data", "/d", "--settings=s.toml", "--content-url", "http://c/", "--account-url",
+                                  "http://a/", "--screen", "720x1280", "--lang", "ko_KR", "--offline", "--deny", "CAM",
+                                  "--deny=MIC", "--dt", "0.05", "--version", "2.1.0", "--assets", "/assets",
+                                  "--verbose", "run.txt"},
+                                 o, error))
+      << error;
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.settingsFile, "s.toml");
+  EXPECT_EQ(o.contentUrl, "http://c/");
+  EXPECT_EQ(o.accountUrl, "http://a/");
+  EXPECT_EQ(o.screenWidth, 720);
+  EXPECT_EQ(o.screenHeight, 1280);
+  EXPECT_EQ(o.lang, "ko_KR");
+  EXPECT_TRUE(o.offline);
+  EXPECT_EQ(o.denied, (std::vector<std::string>{"CAM", "MIC"}));
+  EXPECT_DOUBLE_EQ(o.dt, 0.05);
+  EXPECT_EQ(o.version, "2.1.0");
+  EXPECT_EQ(o.assetsDir, "/assets");
+  EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(o.scriptPath, "run.txt");
+
+  DriverOptions defaults;
+  ASSERT_TRUE(ParseDriverOptions({}, defaults, error));
+  EXPECT_EQ(defaults.screenWidth, 1080);
+  EXPECT_EQ(defaults.screenHeight, 1920);
+  EXPECT_EQ(defaults.lang, "en");
+  EXPECT_DOUBLE_EQ(defaults.dt, 1.0 / 60);
+  EXPECT_FALSE(defaults.scriptPath);
+}
+
+TEST(DriverOptionsTest, RefusesWhatItDoesNotKnowNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--data"}, "option --data needs a value"},
+      {{"--screen", "1080"}, "option --screen wants WIDTHxHEIGHT"},
+      {{"--screen", "0x10"}, "option --screen wants WIDTHxHEIGHT"},
+      {{"--dt", "0"}, "option --dt wants seconds"},
+      {{"--dt", "fast"}, "option --dt wants seconds"},
+      {{"--offline=yes"}, "option --offline takes no value"},
+      {{"a.txt", "b.txt"}, "more than one SCRIPT"},
+  };
+  for (const Case& c : cases) {
+    DriverOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseDriverOptions(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// A stand-in app: one scene whose component counts frames and writes to the debug log and the
+// diagnostics channel on its first frame.
+class StandIn : public Component {
+ public:
+  const char* Kind() const override { return "StandIn"; }
+  static inline int frames = 0;
+  static inline int quitAt = -1;
+
+ protected:
+  void OnFirstFrame() override {
+    DebugLog::Log("first frame");
+    Diagnostics::Report("backend note");
+    Preferences::SetString("lang", "eng");
+  }
+  void OnFrame() override {
+    if (++frames == quitAt) Application::Quit();
+  }
+};
+
+class DriverTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() /
+                 ("arbook-driver-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::ostringstream out, err;
+  bool registered = false;
+  std::map<std::string, std::string> env;
+
+  void SetUp() override {
+    StandIn::frames = 0;
+    StandIn::quitAt = -1;
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  AppEntry App() {
+    AppEntry app;
+    app.registerApp = [this](Engine& e) {
+      registered = true;
+      e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("Root")->AddComponent<StandIn>(); });
+    };
+    app.startApp = [](Engine& e) { e.scenes().LoadScene("Stand"); };
+    return app;
+  }
+  int Run(std::vector<std::string> args, const std::string& script, AppEntry app) {
+    DriverOptions o;
+    std::string error;
+    EXPECT_TRUE(ParseDriverOptions(args, o, error)) << error;
+    std::istringstream in(script);
+    out.str("");
+    err.str("");
+    return RunDriver(o, app, {in, out, err}, [this](const char* name) -> const char* {
+      auto it = env.find(name);
+      return it == env.end() ? nullptr : it->second.c_str();
+    });
+  }
+  int Run(std::vector<std::string> args, const std::string& script) { return Run(std::move(args), script, App()); }
+  std::string Data() { return (dir / "data").string(); }
+};
+
+TEST_F(DriverTest, RunsTheScriptOnTheAppAndPrintsItsLog) {
+  // The first scene is built at the end of the first frame; its components run from the second.
+  EXPECT_EQ(Run({"--data", Data()}, "frames 3\nexpect /Root active\nexpect pref lang eng\nexpect file prefs exists\n"),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(StandIn::frames, 2);
+  EXPECT_EQ(err.str(), "log: first frame\n");
+  EXPECT_TRUE(fs::exists(dir / "data" / "prefs"));
+}
+
+TEST_F(DriverTest, VerboseAddsDiagnostics) {
+  EXPECT_EQ(Run({"--data", Data(), "--verbose"}, "frames 2\n"), kExitOk);
+  EXPECT_NE(err.str().find("diag: backend note\n"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("log: first frame\n"), std::string::npos) << err.str();
+}
+
+TEST_F(DriverTest, AMalformedLineStopsEverythingBeforeTheFirstFrame) {
+  EXPECT_EQ(Run({"--data", Data()}, "frames 2\n\n# fine\nexpect /Root sparkly\nframes 1\n"), kExitBadScript);
+  EXPECT_NE(err.str().find("line 4: expect: \"sparkly\" is none of"), std::string::npos) << err.str();
+  EXPECT_FALSE(registered);
+  EXPECT_EQ(StandIn::frames, 0);
+}
+
+TEST_F(DriverTest, ACommandNotAvailableYetStopsEverythingBeforeTheFirstFrame) {
+  EXPECT_EQ(Run({"--data", Data()}, "frames 2\nmic silence\n"), kExitBadScript);
+  EXPECT_NE(err.str().find("line 2: mic: not available yet"), std::string::npos) << err.str();
+  EXPECT_EQ(StandIn::frames, 0);
+}
+
+TEST_F(DriverTest, ExtensionsAddCommands) {
+  AppEntry app = App();
+  std::vector<std::string> heard;
+  app.extensions.push_back({[](ScriptParser& p) {
+                              p.AddSyntax("mic", [](LineReader& r, Command& c) {
+                                std::string w;
+                                if (!r.ReadWord("kind", w)) return false;
+                                c.words = {w};
+                                return r.ExpectEnd();
+                              });
+                            },
+                            [&](ScriptRunner& r) {
+                              r.AddCommand("mic", [&](ScriptRunner&, const Command& c) {
+                                heard.push_back(c.words[0]);
+                                return CommandResult::Ok();
+                              });
+                            }});
+  EXPECT_EQ(Run({"--data", Data()}, "mic hum\nframes 1\n", app), kExitOk) << err.str();
+  EXPECT_EQ(heard, std::vector<std::string>{"hum"});
+}
+
+TEST_F(DriverTest, AFailedExpectationExitsOneNamingTheLine) {
+  EXPECT_EQ(Run({"--data", Data()}, "frames 2\nexpect /Root/nothing exists\nframes 5\n"), kExitFailed);
+  EXPECT_NE(err.str().find("FAIL line 2: /Root/nothing: expected exists, found missing\n"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(StandIn::frames, 1);
+}
+
+TEST_F(DriverTest, QuittingPrintsQuitAndExitsZero) {
+  StandIn::quitAt = 2;
+  EXPECT_EQ(Run({"--data", Data()}, "frames 10\nexpect /Root/nothing exists\n"), kExitOk);
+  EXPECT_EQ(out.str(), "quit\n");
+  EXPECT_EQ(StandIn::frames, 2);
+}
+
+TEST_F(DriverTest, ABadSettingsFileExitsTwoWithItsProblem) {
+  std::ofstream(dir / "bad.toml") << "content_url = \"http://a/\"\naccount_url = \n";
+  EXPECT_EQ(Run({"--data", Data(), "--settings", (dir / "bad.toml").string()}, "frames 1\n"), kExitBadScript);
+  EXPECT_NE(err.str().find("bad.toml:2"), std::string::npos) << err.str();
+  EXPECT_FALSE(registered);
+
+  EXPECT_EQ(Run({"--data", Data(), "--content-url", "127.0.0.1:8080"}, "frames 1\n"), kExitBadScript);
+  EXPECT_NE(err.str().find("content_url \"127.0.0.1:8080\" is not an http"), std::string::npos) << err.str();
+}
+
+TEST_F(DriverTest, FlagsBeatTheEnvironmentWhichBeatsTheFile) {
+  std::ofstream(dir / "s.toml") << "content_url = \"http://file/\"\naccount_url = \"http://file/\"\n"
+                                   "help_url = \"http://file/help\"\n";
+  env = {{"ARBOOK_ACCOUNT_URL", "http://env/"}, {"ARBOOK_HELP_URL", "http://env/help"}};
+  EXPECT_EQ(Run({"--data", Data(), "--settings", (dir / "s.toml").string(), "--account-url", "http://flag/"},
+                "frames 1\n"),
+            kExitOk)
+      << err.str();
+  const Settings& s = Settings::Current();
+  EXPECT_EQ(s.contentUrl, "http://file/");
+  EXPECT_EQ(s.accountUrl, "http://flag/");
+  EXPECT_EQ(s.helpUrl, "http://env/help");
+  EXPECT_EQ(s.dataDir, Data());
+}
+
+TEST_F(DriverTest, TheDataDirectoryComesFromTheEnvironmentWhenNotGiven) {
+  env = {{"ARBOOK_DATA_DIR", (dir / "from-env").string()}};
+  EXPECT_EQ(Run({}, "frames 2\nexpect file prefs exists\n"), kExitOk) << err.str();
+  EXPECT_TRUE(fs::exists(dir / "from-env" / "prefs"));
+}
+
+TEST_F(DriverTest, WithoutADataDirectoryAFreshOneIsUsedAndRemoved) {
+  std::string used;
+  AppEntry app = App();
+  app.startApp = [&](Engine& e) {
+    used = Application::persistentDataPath();
+    e.scenes().LoadScene("Stand");
+  };
+  EXPECT_EQ(Run({}, "frames 2\nexpect file prefs exists\n", app), kExitOk) << err.str();
+  ASSERT_FALSE(used.empty());
+  EXPECT_FALSE(fs::exists(used));
+}
+
+TEST_F(DriverTest, ANestedDataDirectoryIsCreated) {
+  fs::path nested = dir / "a" / "b" / "c";
+  EXPECT_EQ(Run({"--data", nested.string()}, "frames 1\n"), kExitOk) << err.str();
+  EXPECT_TRUE(fs::is_directory(nested));
+  EXPECT_EQ(Application::persistentDataPath(), nested.string());
+}
+
+TEST_F(DriverTest, OptionsBecomePlatformFacts) {
+  EXPECT_EQ(Run({"--data", Data(), "--lang", "ko_KR", "--offline", "--deny", "android.permission.CAMERA",
+                 "--version", "2.0.1", "--assets", "/opt/assets", "--screen", "720x1280"},
+                "frames 1\n"),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(Application::systemLanguage(), "Korean");
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+  EXPECT_FALSE(Permissions::HasUserAuthorizedPermission("android.permission.CAMERA"));
+  EXPECT_TRUE(Permissions::HasUserAuthorizedPermission("android.permission.RECORD_AUDIO"));
+  EXPECT_EQ(Application::version(), "2.0.1");
+  EXPECT_EQ(Application::assetsPath(), "/opt/assets");
+  EXPECT_EQ(Canvas::defaultScreenSize(), (Vector2{720, 1280}));
+
+  EXPECT_EQ(Run({"--data", Data()}, "frames 1\n"), kExitOk);
+  EXPECT_EQ(Application::systemLanguage(), "English");
+  EXPECT_NE(Application::internetReachability(), NetworkReachability::NotReachable);
+  EXPECT_TRUE(Permissions::HasUserAuthorizedPermission("android.permission.CAMERA"));
+  EXPECT_EQ(Canvas::defaultScreenSize(), (Vector2{1080, 1920}));
+}
+
+TEST_F(DriverTest, ScriptFromAFileAndAMissingScriptFile) {
+  std::ofstream(dir / "s.txt") << "frames 4\n";
+  EXPECT_EQ(Run({"--data", Data(), (dir / "s.txt").string()}, "frames 1\n"), kExitOk) << err.str();
+  EXPECT_EQ(StandIn::frames, 3);
+  EXPECT_EQ(Run({"--data", Data(), (dir / "none.txt").string()}, ""), kExitBadScript);
+  EXPECT_NE(err.str().find("cannot read script"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace arbook::headless

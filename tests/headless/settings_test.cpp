@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/settings.h"
+
+namespace arbook {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() /
+                 ("arbook-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Write(const std::string& text) {
+    fs::path p = dir / "settings.toml";
+    std::ofstream(p) << text;
+    return p.string();
+  }
+};
+
+TEST_F(SettingsFileTest, FileSetsEveryKeyAndLeavesTheRest) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(s.LoadFile(Write("content_url = \"http://10.0.0.2:9000/cdn\"\n"
+                               "data_dir = \"/srv/arbook\"\n"),
+                         error))
+      << error;
+  EXPECT_EQ(s.contentUrl, "http://10.0.0.2:9000/cdn");
+  EXPECT_EQ(s.dataDir, "/srv/arbook");
+  EXPECT_EQ(s.accountUrl, "http://127.0.0.1:8080/");
+  EXPECT_EQ(s.helpUrl, "http://127.0.0.1:8080/help");
+}
+
+TEST_F(SettingsFileTest, BadFilesAreRefusedWithWhereAndWhyAndChangeNothing) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"content_url = \"http://a/\"\naccount_url = http://b/\n", "settings.toml:2"},
+      {"content_url = \"http://a/\"\ncontnt_url = \"http://b/\"\n", "unknown key \"contnt_url\""},
+      {"content_url = 8080\n", "\"content_url\" must be a string"},
+      {"[server]\ncontent_url = \"http://a/\"\n", "unknown key \"server\""},
+      {"content_url = \"http://a/\"\ncontent_url = \"http://b/\"\n", "settings.toml:2"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(s.LoadFile(Write(c.text), error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(s.contentUrl, "http://127.0.0.1:8080/") << c.text;
+  }
+}
+
+TEST_F(SettingsFileTest, MissingFileIsAnError) {
+  Settings s;
+  std::string error;
+  EXPECT_FALSE(s.LoadFile((dir / "none.toml").string(), error));
+  EXPECT_NE(error.find("none.toml"), std::string::npos) << error;
+}
+
+TEST(SettingsTest, EnvironmentOverridesFileAndSkipsEmptyVariables) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(s.LoadText("content_url = \"http://file/\"\naccount_url = \"http://file/\"\n", "t.toml", error));
+  std::map<std::string, std::string> env = {
+      {"ARBOOK_CONTENT_URL", "http://env:1/"}, {"ARBOOK_ACCOUNT_URL", ""}, {"ARBOOK_DATA_DIR", "/env/data"}};
+  s.LoadEnvironment([&](const char* name) -> const char* {
+    auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+  EXPECT_EQ(s.contentUrl, "http://env:1/");
+  EXPECT_EQ(s.accountUrl, "http://file/");
+  EXPECT_EQ(s.dataDir, "/env/data");
+}
+
+TEST(SettingsTest, BundleAddressesEndInBkWithOneSlash) {
+  struct Case {
+    const char* base;
+    const char* url;
+  } cases[] = {
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/bk/Video_BK"},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080/bk/Video_BK"},
+      {"https://cdn.example/books", "https://cdn.example/books/bk/Video_BK"},
+      {"https://cdn.example/books/", "https://cdn.example/books/bk/Video_BK"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.contentUrl = c.base;
+    EXPECT_EQ(s.ContentBundleUrl("Video_BK"), c.url) << c.base;
+  }
+}
+
+TEST(SettingsTest, AccountPagesJoinWithoutDoubledSlashes) {
+  struct Case {
+    const char* base;
+    const char* page;
+    const char* url;
+  } cases[] = {
+      {"http://127.0.0.1:8080/", "login.php", "http://127.0.0.1:8080/appgate_api/login.php"},
+      {"http://127.0.0.1:8080", "login.php", "http://127.0.0.1:8080/appgate_api/login.php"},
+      {"http://h/svc/", "/register.php", "http://h/svc/appgate_api/register.php"},
+      {"http://h/svc", "register.php", "http://h/svc/appgate_api/register.php"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.accountUrl = c.base;
+    EXPECT_EQ(s.AccountUrl(c.page), c.url) << c.base << " + " << c.page;
+  }
+}
+
+TEST(SettingsTest, OnlyAbsoluteHttpAddressesAreValid) {
+  std::string error;
+  EXPECT_TRUE(Settings{}.Validate(error)) << error;
+  for (const char* bad : {"", "127.0.0.1:8080", "ftp://h/", "http://", "http:///x", "http://h /"}) {
+    Settings s;
+    s.accountUrl = bad;
+    EXPECT_FALSE(s.Validate(error)) << bad;
+    EXPECT_NE(error.find("account_url"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace arbook
