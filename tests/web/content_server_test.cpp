@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, ContentServerRefusalTest,
                                            Refusal{"/bk/.Video_BK.part-x1y2z3", 400},
                                            Refusal{"/bk/Video_BK%00.txt", 400},
                                            Refusal{"/bk/Missing_BK", 404},
-                                           Refusal{"/secret.txt", 404}));
+                                           Refusal{"/secret.txt", 404}),
+                         [](const auto& info) { return "request" + std::to_string(info.index); });
 
 struct OptionsCase {
   std::vector<std::string> args;
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--content", "c", "--port", "65536"}, false, "65536"},
         OptionsCase{{"--content", "c", "--port", "80x"}, false, "80x"},
         OptionsCase{{"--content", "c", "--port"}, false, "--port"},
-        OptionsCase{{"--port", "0"}, false, "--content"}));
+        OptionsCase{{"--port", "0"}, false, "--content"}),
+    [](const auto& info) { return "line" + std::to_string(info.index); });
 
 TEST(ServerOptionsFields, AllValuesAreKept) {
   const ParsedServerOptions r = ParseServerOptions(
