@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/permissions.h"
 #include "platform/preferences.h"
+#include "platform/web_service.h"
 #include "script_parser.h"
 #include "script_runner.h"
 #include "ui_hooks.h"
@@ -155,6 +156,10 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     ScriptRunner::Options runOptions;
     runOptions.dt = static_cast<float>(options.dt);
     runOptions.dataDir = settings.dataDir;
+    runOptions.backgroundBusy = [] {
+      WebClient* client = WebService::Current();
+      return client && client->activeCount() > 0;
+    };
     ScriptRunner runner(engine, runOptions, streams.out, err);
     for (auto& ext : app.extensions)
       if (ext.addCommands) ext.addCommands(runner);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -92,7 +93,13 @@ int ScriptRunner::Run(const Script& script) {
 }
 
 bool ScriptRunner::Frame() {
+  using Clock = std::chrono::steady_clock;
+  if (options_.backgroundBusy && options_.backgroundBusy()) {
+    auto due = lastFrameEnd_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.dt));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
   engine_.Step(options_.dt);
+  lastFrameEnd_ = Clock::now();
   return !engine_.quitRequested();
 }
 

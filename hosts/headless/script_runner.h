@@ -4,6 +4,7 @@
 // driver (the sim AR kit, the microphone, the offscreen renderer) adds its command with
 // AddCommand. A command the script uses without a handler makes the whole script refused
 // before any frame runs.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,6 +40,10 @@ class ScriptRunner {
   struct Options {
     float dt = 1.0f / 60;
     std::string dataDir;  // the data directory `expect file` looks in
+    // True while the platform works in the background on the app's behalf (web transfers).
+    // Frames then take at least dt of wall time, so that frame time cannot outrun the
+    // network: `until X 10` waits at most about 10 real seconds for a download.
+    std::function<bool()> backgroundBusy;
   };
   using Handler = std::function<CommandResult(ScriptRunner& runner, const Command& cmd)>;
 
@@ -89,6 +94,7 @@ class ScriptRunner {
   std::map<std::string, Handler> handlers_;
   Vector2 pointer_;
   bool pointerDown_ = false;
+  std::chrono::steady_clock::time_point lastFrameEnd_{};
 };
 
 }  // namespace arbook::headless

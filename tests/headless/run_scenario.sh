@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs one driver script as a test:
+#   run_scenario.sh DRIVER SCRIPT [SERVER CONTENT_DIR]
+# Every run gets a fresh, empty data directory. The comment lines at the top of the script
+# may say how to run it:
+#   # args: OPTION...          driver options (words split at blanks, nothing expanded)
+#   # expect-exit: N           the exit status wanted (0 when not given)
+#   # expect-output: TEXT      a text the driver's output (stdout and stderr) must hold
+#   # server                   start arbook-server on a free port with CONTENT_DIR and point
+#                              the driver's content and account addresses at it
+# The script runs in its own folder, so options may name files beside it.
+set -u
+
+driver=$1
+script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+server=${3:-}
+content=${4:-}
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+args=()
+expected_exit=0
+expected_output=()
+use_server=no
+while IFS= read -r line || [ -n "$line" ]; do
+  line=${line%$'\r'}
+  case "$line" in
+    "# args:"*)
+      read -r -a words <<< "${line#"# args:"}"
+      args+=("${words[@]}")
+      ;;
+    "# expect-exit:"*)
+      expected_exit=$(echo "${line#"# expect-exit:"}" | tr -d '[:space:]')
+      if ! [[ $expected_exit =~ ^[0-9]+$ ]]; then
+        echo "run_scenario: bad expect-exit line: $line"
+        exit 1
+      fi
+      ;;
+    "# expect-output: "*) expected_output+=("${line#"# expect-output: "}") ;;
+    "# server") use_server=yes ;;
+    "#"* | "") ;;
+    *) break ;;
+  esac
+done < "$script"
+
+if [ "$use_server" = yes ]; then
+  if [ -z "$server" ] || [ -z "$content" ]; then
+    echo "run_scenario: $script needs the server, but none was given"
+    exit 1
+  fi
+  "$server" --host 127.0.0.1 --port 0 --content "$content" --db "$work/accounts.db" > "$work/server.log" 2>&1 &
+  server_pid=$!
+  address=
+  for _ in $(seq 1 200); do
+    address=$(sed -n 's/^listening on \(127\.0\.0\.1:[0-9][0-9]*\)$/\1/p' "$work/server.log")
+    [ -n "$address" ] && break
+    if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  if [ -z "$address" ]; then
+    echo "run_scenario: arbook-server did not start:"
+    cat "$work/server.log"
+    exit 1
+  fi
+  args=(--content-url "http://$address/" --account-url "http://$address/" "${args[@]}")
+fi
+
+mkdir "$work/data"
+cd "$(dirname "$script")" || exit 1
+"$driver" --data "$work/data" "${args[@]}" "$script" > "$work/output" 2>&1
+status=$?
+
+failed=no
+if [ "$status" -ne "$expected_exit" ]; then
+  echo "run_scenario: exit status $status, wanted $expected_exit"
+  failed=yes
+fi
+for text in "${expected_output[@]}"; do
+  if ! grep -qF -- "$text" "$work/output"; then
+    echo "run_scenario: the output lacks: $text"
+    failed=yes
+  fi
+done
+if [ "$failed" = yes ]; then
+  echo "--- output of arbook-headless ${args[*]} $script"
+  cat "$work/output"
+  exit 1
+fi
+exit 0
