@@ -160,8 +160,14 @@ void Dropdown::Show() {
   Toggle* srcToggle = itemSource->GetComponent<Toggle>();
   const Graphic* srcCheck = srcToggle ? srcToggle->graphic() : nullptr;
 
+  // Items hang from the content's top edge, one item height apart, the first where the
+  // template's item is.
   RectTransform* itemRect = itemInList->rectTransform();
+  RectTransform* contentRect = content->rectTransform();
   float itemHeight = itemRect ? itemRect->rect().height : 0;
+  float topMargin = 0;
+  if (itemRect && contentRect)
+    topMargin = contentRect->rect().yMax() - (itemRect->LocalPivotPosition().y + itemRect->rect().yMax());
   items_.clear();
   Ref<Dropdown> self(this);
   for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
@@ -169,7 +175,11 @@ void Dropdown::Show() {
     Object* item = engine->Clone(*itemInList, content);
     item->name = "Item " + std::to_string(i) + ": " + opt.text;
     item->SetActive(true);
-    if (RectTransform* rt = item->rectTransform()) rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2{0, -itemHeight * i});
+    if (RectTransform* rt = item->rectTransform(); rt && contentRect) {
+      rt->anchorMin.y = rt->anchorMax.y = 1;
+      rt->offsetMax.y = -(topMargin + itemHeight * static_cast<float>(i));
+      rt->offsetMin.y = rt->offsetMax.y - itemHeight;
+    }
     if (Object* o = Counterpart(itemSource, srcText ? srcText->object() : nullptr, item))
       if (Text* t = o->GetComponent<Text>()) t->SetText(opt.text);
     if (Object* o = Counterpart(itemSource, srcImage ? srcImage->object() : nullptr, item))
@@ -192,8 +202,9 @@ void Dropdown::Show() {
   }
   itemInList->SetActive(false);
   // The content grows to hold every item, keeping the template's margins around the item.
-  if (RectTransform* crt = content->rectTransform(); crt && !options_.empty())
-    crt->SetSizeWithCurrentAnchors(false, crt->rect().height + itemHeight * (static_cast<float>(options_.size()) - 1));
+  if (contentRect && !options_.empty())
+    contentRect->SetSizeWithCurrentAnchors(
+        false, contentRect->rect().height + itemHeight * (static_cast<float>(options_.size()) - 1));
 
   // A full-screen blocker just under the list closes it when the user presses anywhere else.
   Canvas* own = CanvasOf(object());
