@@ -1,13 +1,30 @@
 #include "core/data.h"
+#include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/templates.h"
+#include "scenes/about_ui.h"
 #include "scenes/base_scene.h"
+#include "scenes/info_ui.h"
+#include "scenes/main_ui.h"
+#include "scenes/popup_ui.h"
+#include "shell/canvas_manager.h"
+#include "shell/local_manager.h"
 
 namespace arbook {
 
-// The screen switcher, the language manager and the screen templates join here.
+// The screen switcher, the language manager and the shell's screen templates.
 void AddShellToBaseScene(Scene& scene, Data& data) {
-  (void)scene;
   (void)data;
+  Templates& templates = Engine::Current()->templates();
+  templates.Register("MainUI", BuildMainUI);
+  templates.Register("PopupUI", BuildPopupUI);
+  templates.Register("AboutUI", BuildAboutUI);
+  templates.Register("InfoUI", BuildInfoUI);
+
+  // The language manager starts before the screen switcher: the first screen, built when the
+  // switcher starts, applies the saved language through it.
+  scene.CreateRoot("LocalManager")->AddComponent<LocalManager>();
+  scene.CreateRoot("CanvasManager")->AddComponent<CanvasManager>();
 }
 
 }  // namespace arbook

@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers the shell's template builders share: UI rectangles placed by anchors and
+// offsets, and the widgets on them, each set up the way the app's screens use them.
+#include <memory>
+#include <string>
+
+#include "platform/button.h"
+#include "platform/image.h"
+#include "platform/object.h"
+#include "platform/rect_transform.h"
+#include "platform/sprite.h"
+#include "platform/text.h"
+
+namespace arbook::shell_ui {
+
+// A template's root: fills its parent.
+std::unique_ptr<Object> Root(const std::string& name);
+// A rectangle under parent by anchors, offsets and pivot.
+Object* Area(Object* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
+             Vector2 offsetMax, Vector2 pivot = {0.5f, 0.5f});
+// A fixed-size rectangle centred `pos` pixels from an anchor point of the parent.
+Object* Box(Object* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size);
+// Fills the parent.
+Object* Fill(Object* parent, const std::string& name);
+// A rectangle along the parent's top edge, `top` pixels down and `height` tall, with side
+// margins; its pivot is its top so a change of height grows it downward.
+Object* TopStrip(Object* parent, const std::string& name, float top, float height, float margin = 0);
+
+// The picture ui/NAME of the app's assets.
+SpritePtr Picture(const std::string& name);
+
+Image* AddImage(Object* obj, const SpritePtr& sprite, bool preserveAspect = false);
+Image* AddColor(Object* obj, Color color);
+// A fixed-size text in the English font until a screen sets its language's font.
+Text* AddText(Object* obj, const std::string& text, int size, TextAnchor alignment = TextAnchor::MiddleCenter);
+// A text that sizes itself to fit between min and max.
+Text* AddFitText(Object* obj, const std::string& text, int minSize, int maxSize,
+                 TextAnchor alignment = TextAnchor::MiddleCenter);
+// A button drawn by a picture.
+Button* AddButton(Object* obj, const SpritePtr& sprite);
+
+}  // namespace arbook::shell_ui
