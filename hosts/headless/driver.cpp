@@ -149,7 +149,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   Canvas::SetDefaultScreenSize({static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
 
   int status = kExitOk;
-  {
+  try {
     Engine engine;
     HostWeb web(engine);
     UiHooks ui(engine);
@@ -171,6 +171,11 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     if (app.startApp) app.startApp(engine);
     status = runner.Run(script);
     streams.out.flush();
+  } catch (const std::exception& e) {
+    // The app must not throw out of its start or its frames; if it does, the run failed.
+    streams.out.flush();
+    err << "arbook-headless: the app failed: " << e.what() << "\n";
+    status = kExitFailed;
   }
   return status;
 }

@@ -82,6 +82,10 @@ bool ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out
     auto optional = [&](std::optional<std::string>& field) {
       std::string v;
       if (!value(v)) return false;
+      if (v.empty() && arg != "--version") {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
       field = v;
       return true;
     };

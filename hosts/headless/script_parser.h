@@ -5,6 +5,32 @@
 // are separated by blanks; a word may be written in double quotes ("//Dropdown List/#1")
 // with \" and \\ inside. Texts (`type`, `expect ... text`) are the rest of the line, exact.
 //
+// Commands (PATH: see object_path.h; S, X, Y, V: numbers):
+//   frames N                       run N frames
+//   wait S                         run frames until S seconds of frame time have passed
+//   until EXPECTATION [S]          run frames until it holds; fail after S seconds (10)
+//                                  (after `text TEXT` no S can follow: the text takes the line)
+//   tap PATH [DX DY] | tapxy X Y   pointer down in one frame, up in the next
+//   press X Y | move X Y | release the primary pointer, one frame each
+//   touches X1 Y1 X2 Y2 [X1' Y1' X2' Y2' N] | touches off
+//   key back                       the back key goes down in the next frame
+//   type PATH TEXT                 the input field's text becomes TEXT
+//   select PATH INDEX              open the dropdown and tap its item
+//   toggle PATH on|off             tap the toggle when it is not already so
+//   slide PATH V                   drag the slider's handle to V and let go
+//   net online|offline             network reachability
+//   grant PERMISSION               the platform grants it
+//   target NAME STATUS             the sim AR kit reports STATUS (0..4) for NAME
+//   mic sine HZ | mic silence      what the sim microphone hears
+//   screenshot FILE                render the screen to a PNG
+//   expect EXPECTATION             fail unless it holds
+//   dump [PATH]                    print the tree (tree_dump.h)
+// EXPECTATION is one of
+//   PATH exists|missing|active|inactive|interactable|noninteractable
+//   PATH text TEXT | PATH image NAME | PATH value V | PATH count N
+//   file REL exists|missing|size N   (REL inside the data directory)
+//   pref KEY VALUE                   (the string, or the int when the key holds one)
+//
 // Each command's syntax is a function in a table, so later commands can add theirs.
 #include <functional>
 #include <istream>

@@ -61,6 +61,7 @@ TEST(DriverOptionsTest, RefusesWhatItDoesNotKnowNamingIt) {
   } cases[] = {
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--data"}, "option --data needs a value"},
+      {{"--data="}, "option --data needs a value"},
       {{"--screen", "1080"}, "option --screen wants WIDTHxHEIGHT"},
       {{"--screen", "0x10"}, "option --screen wants WIDTHxHEIGHT"},
       {{"--dt", "0"}, "option --dt wants seconds"},

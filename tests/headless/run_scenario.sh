@@ -8,6 +8,8 @@
 #   # expect-output: TEXT      a text the driver's output (stdout and stderr) must hold
 #   # server                   start arbook-server on a free port with CONTENT_DIR and point
 #                              the driver's content and account addresses at it
+#   # run-first: NAME.txt      run that script of the same folder first, on the same data
+#                              directory (a second start of the app); it must pass
 # The script runs in its own folder, so options may name files beside it.
 set -u
 
@@ -31,6 +33,7 @@ args=()
 expected_exit=0
 expected_output=()
 use_server=no
+run_first=
 while IFS= read -r line || [ -n "$line" ]; do
   line=${line%$'\r'}
   case "$line" in
@@ -47,6 +50,13 @@ while IFS= read -r line || [ -n "$line" ]; do
       ;;
     "# expect-output: "*) expected_output+=("${line#"# expect-output: "}") ;;
     "# server") use_server=yes ;;
+    "# run-first:"*)
+      run_first=$(echo "${line#"# run-first:"}" | tr -d '[:space:]')
+      if ! [[ $run_first =~ ^[A-Za-z0-9_][A-Za-z0-9_.-]*$ ]]; then
+        echo "run_scenario: bad run-first line: $line"
+        exit 1
+      fi
+      ;;
     "#"* | "") ;;
     *) break ;;
   esac
@@ -74,9 +84,17 @@ if [ "$use_server" = yes ]; then
   args=(--content-url "http://$address/" --account-url "http://$address/" "${args[@]}")
 fi
 
-mkdir "$work/data"
+# A run started by run-first works on the data directory of the run that asked for it.
+data=${ARBOOK_SCENARIO_DATA:-$work/data}
+mkdir -p "$data"
+if [ -n "$run_first" ]; then
+  if ! ARBOOK_SCENARIO_DATA="$data" "$0" "$driver" "$(dirname "$script")/$run_first" "$server" "$content"; then
+    echo "run_scenario: $run_first, which runs before $(basename "$script"), failed"
+    exit 1
+  fi
+fi
 cd "$(dirname "$script")" || exit 1
-"$driver" --data "$work/data" "${args[@]}" "$script" > "$work/output" 2>&1
+"$driver" --data "$data" "${args[@]}" "$script" > "$work/output" 2>&1
 status=$?
 
 failed=no

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -457,6 +458,24 @@ TEST_F(ScriptRunnerTest, CommandsWithoutAHandlerStopTheScriptBeforeAnyFrame) {
   EXPECT_EQ(Run("frames 3\ntarget BK01_01 2\n"), kExitOk);
   EXPECT_EQ(seen, std::vector<std::string>{"BK01_01=2"});
   EXPECT_EQ(engine.frameCount(), before + 4);
+}
+
+TEST_F(ScriptRunnerTest, FramesKeepPaceWithTheWallClockOnlyWhileTheBackgroundIsBusy) {
+  using Clock = std::chrono::steady_clock;
+  bool busy = true;
+  ScriptRunner::Options o;
+  o.dt = 0.02f;
+  o.backgroundBusy = [&] { return busy; };
+  ScriptRunner paced(engine, o, out, err);
+  auto start = Clock::now();
+  ASSERT_TRUE(paced.Frames(11));
+  // Ten gaps of at least one dt between eleven frames.
+  EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 10 * 0.02 - 1e-3);
+
+  busy = false;
+  start = Clock::now();
+  ASSERT_TRUE(paced.Frames(11));
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10 * 0.02);
 }
 
 }  // namespace
