@@ -2,11 +2,18 @@
 
 #include "platform/engine.h"
 #include "scenes/base_scene.h"
+#include "scenes/permission_scene.h"
+#include "scenes/splash_scene.h"
 
 namespace arbook {
 
-void RegisterApp(Engine& engine) { RegisterBaseScene(engine); }
+void RegisterApp(Engine& engine) {
+  RegisterPermissionScene(engine);
+  RegisterSplashScene(engine);
+  RegisterBaseScene(engine);
+}
 
-void StartApp(Engine& engine) { engine.scenes().LoadScene("BaseScene"); }
+// The permission screen comes first; it opens "Splash", which brings in the base scene.
+void StartApp(Engine& engine) { engine.scenes().LoadScene(kPermissionSceneName); }
 
 }  // namespace arbook

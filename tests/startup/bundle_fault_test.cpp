@@ -1,0 +1,105 @@
+// Misbehaving content servers: no answer, error answers, bodies cut short. Whatever happens, a
+// local bundle is never lost or replaced by an error body, start-up either goes on with the old
+// file or shows the warning panel, and every wait ends.
+#include <gtest/gtest.h>
+
+#include "shell/splash_manager.h"
+#include "startup/startup_fixture.h"
+#include "web/fault_server.h"
+
+namespace arbook::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+};
+
+const FaultCase kFaults[] = {
+    {"500", Fault::Status500},          {"404", Fault::Status404},       {"dropped", Fault::DropMidBody},
+    {"short", Fault::ShortBody},        {"silent", Fault::NeverAnswer},  {"no length", Fault::NoLength},
+};
+
+class BundleFaultTest : public StartupTest, public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  FaultServer server;
+  SplashManager* splash = nullptr;
+  std::vector<std::string> calls;
+
+  void SetUp() override {
+    UseContentUrl(server.Url("/"));
+    SetOnline(true);
+    splash = MakeSplashManager();
+  }
+  // Runs the colouring check to its end, within a bound well above the client's 2 s limits.
+  void RunCheck() {
+    auto h = splash->StartRoutine(splash->CheckColoringBundle([this](bool ok) { calls.push_back(ok ? "exists:1" : "exists:0"); },
+                                                              [](float) {}, [this] { calls.push_back("done"); }));
+    ASSERT_TRUE(RunUntil([&] { return !engine.IsRunning(h); }, std::chrono::seconds(15)));
+  }
+  bool LeftoversGone() {
+    for (const std::string& name : ListFolder(assetDir()))
+      if (name != "ARColoring_BK") return false;
+    return true;
+  }
+};
+
+TEST_P(BundleFaultTest, OldFileIsKeptAndStartUpGoesOn) {
+  WriteFile(coloringFile(), Bundles().coloring);
+  // A different length, so that a size query that gets through asks for a download.
+  server.Serve("/bk/ARColoring_BK", GetParam().fault, Bundles().coloringOther);
+  RunCheck();
+  EXPECT_EQ(ReadFile(coloringFile()), Bundles().coloring);
+  EXPECT_FALSE(splash->warningCell->activeSelf());
+  EXPECT_TRUE(LeftoversGone());
+  ASSERT_FALSE(calls.empty());
+  // Either the size query failed and the file was kept, or the download failed after it.
+  if (calls.front() == "exists:1")
+    EXPECT_EQ(calls, std::vector<std::string>{"exists:1"});
+  else
+    EXPECT_EQ(calls, (std::vector<std::string>{"exists:0", "done"}));
+}
+
+using BundleFaultWithoutFileTest = BundleFaultTest;
+
+TEST_P(BundleFaultWithoutFileTest, NothingIsStoredAndTheWarningShows) {
+  server.Serve("/bk/ARColoring_BK", GetParam().fault, Bundles().coloringOther);
+  RunCheck();
+  EXPECT_EQ(calls, std::vector<std::string>{"exists:0"});
+  EXPECT_FALSE(fs::exists(coloringFile()));
+  EXPECT_TRUE(LeftoversGone());
+  EXPECT_TRUE(splash->warningCell->activeSelf());
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (c == ' ') c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BundleFaultTest, ::testing::ValuesIn(kFaults), CaseName);
+// A complete answer without a length is a good download, so it is no fault when nothing is there.
+INSTANTIATE_TEST_SUITE_P(Faults, BundleFaultWithoutFileTest,
+                         ::testing::ValuesIn(std::begin(kFaults), std::end(kFaults) - 1), CaseName);
+
+TEST_F(StartupTest, ErrorBodyOfTheRightSizeNeverBecomesTheBundle) {
+  // The error page is exactly as long as the local file is not, and is a page, not a bundle.
+  FaultServer server;
+  UseContentUrl(server.Url("/"));
+  SetOnline(true);
+  WriteFile(coloringFile(), Bundles().coloring);
+  server.Serve("/bk/ARColoring_BK", Fault::Ok, "<html>maintenance</html>");
+  SplashManager* splash = MakeSplashManager();
+  std::vector<std::string> calls;
+  auto h = splash->StartRoutine(splash->CheckColoringBundle([&](bool ok) { calls.push_back(ok ? "exists:1" : "exists:0"); },
+                                                            [](float) {}, [&] { calls.push_back("done"); }));
+  ASSERT_TRUE(RunUntil([&] { return !engine.IsRunning(h); }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"exists:0", "done"}));
+  EXPECT_EQ(ReadFile(coloringFile()), Bundles().coloring);
+}
+
+}  // namespace
+}  // namespace arbook::test
