@@ -122,9 +122,14 @@ void EventSystem::ForgetSelected(const Selectable* s) {
 }
 
 void EventSystem::Run() {
-  // A selected control that went inactive or was disabled loses the selection.
-  if (Selectable* s = selected_.get(); s && (!s->isActiveAndEnabled() || s->object()->pendingDestroy()))
-    SetSelected(nullptr);
+  // A selected control that went inactive or was disabled loses the selection; one that is
+  // being destroyed loses it without hearing of it, as its destruction is its last word.
+  if (Selectable* s = selected_.get()) {
+    if (s->object()->pendingDestroy())
+      selected_.reset();
+    else if (!s->isActiveAndEnabled())
+      SetSelected(nullptr);
+  }
 
   const Input& in = engine_.input();
   Vector2 pos = in.pointerPosition();

@@ -89,7 +89,8 @@ float ScrollRect::horizontalNormalizedPosition() const {
   Bounds view, content;
   if (!ComputeBounds(view, content)) return 0;
   float hidden = content.size().x - view.size().x;
-  if (hidden <= kEpsilon) return view.min.x > content.min.x + kEpsilon ? 1.0f : 0.0f;
+  // Content that fits shows its left edge.
+  if (hidden <= kEpsilon) return 0;
   return (view.min.x - content.min.x) / hidden;
 }
 
@@ -97,7 +98,8 @@ float ScrollRect::verticalNormalizedPosition() const {
   Bounds view, content;
   if (!ComputeBounds(view, content)) return 0;
   float hidden = content.size().y - view.size().y;
-  if (hidden <= kEpsilon) return view.min.y > content.min.y + kEpsilon ? 1.0f : 0.0f;
+  // Content that fits shows its top edge.
+  if (hidden <= kEpsilon) return 1;
   return (view.min.y - content.min.y) / hidden;
 }
 
@@ -126,7 +128,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   RectTransform* ct = content_.get();
   if (!ct || !isActiveAndEnabled()) return;
   dragging_ = true;
-  pointerStart_ = ParentLocal(ct->object(), data.position);
+  // The content follows the finger from where it went down, the drag threshold included.
+  pointerStart_ = ParentLocal(ct->object(), data.pressPosition);
   contentStart_ = ct->anchoredPosition();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // ScrollRect: scrolls its content rectangle inside a viewport by dragging, on the axes it
 // allows, never past the content's edges (clamped). Normalized positions run from 0 to 1 per
-// axis: horizontal 0 = left edge shown, vertical 1 = top edge shown. Content smaller than the
-// viewport stays where its pivot puts it. The layout pass clamps the content every frame.
+// axis: horizontal 0 = left edge shown, vertical 1 = top edge shown (content that fits reads
+// 0 and 1). Content smaller than the viewport stays where its pivot puts it. A drag moves the
+// content with the pointer from the press on. The layout pass clamps the content every frame.
 #include "platform/event.h"
 #include "platform/pointer_events.h"
 #include "platform/rect_transform.h"
