@@ -78,12 +78,16 @@ void Text::UpdateLayout() {
   Rect r = rt ? rt->rect() : Rect{};
   const Font& font = EffectiveFont();
   // The rectangle can change without the text hearing of it (a parent resized, an anchor
-  // moved), so the inputs are compared rather than trusting the dirty flag alone.
-  Key key{text_, &font, fontSize_, minSize_, maxSize_, lineSpacing_, r.width, r.height, bestFit_, richText_, wrap_};
-  if (everLaidOut_ && key == laidOut_) {
+  // moved), so the inputs are compared rather than trusting the dirty flag alone. The text
+  // itself is compared only when it may have changed.
+  const Key& k = laidOut_;
+  if (everLaidOut_ && k.font == &font && k.fontSize == fontSize_ && k.minSize == minSize_ &&
+      k.maxSize == maxSize_ && k.lineSpacing == lineSpacing_ && k.width == r.width && k.height == r.height &&
+      k.bestFit == bestFit_ && k.richText == richText_ && k.wrap == wrap_ && (!layoutDirty() || k.text == text_)) {
     ClearLayoutDirty();
     return;
   }
+  Key key{text_, &font, fontSize_, minSize_, maxSize_, lineSpacing_, r.width, r.height, bestFit_, richText_, wrap_};
   if (bestFit_) {
     BestFitOptions opt;
     opt.width = r.width;

@@ -60,7 +60,6 @@ class Text : public Graphic {
     int fontSize = 0, minSize = 0, maxSize = 0;
     float lineSpacing = 0, width = -1, height = -1;
     bool bestFit = false, richText = false, wrap = false;
-    bool operator==(const Key&) const = default;
   };
   const Font& EffectiveFont() const;
 

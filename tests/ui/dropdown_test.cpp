@@ -39,6 +39,7 @@ class DropdownTest : public LogHolder, public EngineFixture {
   Dropdown* drop = nullptr;
   Text* caption = nullptr;
   Object* content = nullptr;
+  Image* itemImage = nullptr;
   std::vector<int> changes;
 
   DropdownTest() {
@@ -57,6 +58,7 @@ class DropdownTest : public LogHolder, public EngineFixture {
     item->AddComponent<Image>();
     auto* check = AddFill("Item Checkmark", item)->AddComponent<Image>();
     auto* label = AddFill("Item Label", item)->AddComponent<Text>();
+    itemImage = AddBox("Item Image", 0, 0, 40, 40, item)->AddComponent<Image>();
     item->AddComponent<Toggle>()->SetGraphic(check);
 
     drop = dropObj->AddComponent<Dropdown>();
@@ -149,6 +151,27 @@ TEST_F(DropdownTest, NonInteractableDoesNotOpen) {
   drop->SetInteractable(false);
   Tap(dropObj);
   EXPECT_EQ(List(), nullptr);
+}
+
+TEST_F(DropdownTest, OptionImagesShowInTheItemsAndTheCaption) {
+  auto flag = Texture2D::Create(2, 2);
+  flag->name = "langKorOff";
+  auto* captionImage = AddBox("Flag", 0, 0, 40, 40, dropObj)->AddComponent<Image>();
+  drop->SetItemImage(itemImage);
+  drop->SetCaptionImage(captionImage);
+  drop->SetOptions({{"eng", nullptr}, {"kor", Sprite::Create(flag)}});
+  EXPECT_FALSE(captionImage->enabled());
+  drop->SetValue(1);
+  EXPECT_EQ(captionImage->pictureName(), "langKorOff");
+  EXPECT_TRUE(captionImage->enabled());
+  Tap(dropObj);
+  auto items = drop->items();
+  ASSERT_EQ(items.size(), 2u);
+  Image* first = items[0]->object()->Find("Item Image")->GetComponent<Image>();
+  Image* second = items[1]->object()->Find("Item Image")->GetComponent<Image>();
+  EXPECT_FALSE(first->enabled());
+  EXPECT_TRUE(second->enabled());
+  EXPECT_EQ(second->pictureName(), "langKorOff");
 }
 
 TEST_F(DropdownTest, SetValueClampsAndShows) {
