@@ -5,6 +5,7 @@
 #include "platform/object.h"
 #include "platform/text.h"
 #include "shell/popup_controller.h"
+#include "shell/shown_in_children.h"
 
 namespace arbook {
 
@@ -102,7 +103,7 @@ void CanvasManager::ShiftDown(Text& text, float shift) {
 void CanvasManager::EditTextProp(RectTransform* obj) {
   if (!obj) return;
   const FontPtr& kor = Data::korFont();
-  for (Text* t : obj->object()->GetComponentsInChildren<Text>())
+  for (Text* t : ShownInChildren<Text>(*obj->object()))
     if (t->font() == kor) ShiftDown(*t, KoreanShift(*t));
 }
 

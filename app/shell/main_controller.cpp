@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "shell/canvas_manager.h"
 #include "shell/local_manager.h"
+#include "shell/shown_in_children.h"
 
 namespace arbook {
 
@@ -176,7 +177,7 @@ void MainController::ApplyLanguage(const std::string& lang) {
 
 void MainController::Localize() {
   const std::string term = LocalizationManager::Current().Translate("UI_AR_Start");
-  for (Text* t : object()->GetComponentsInChildren<Text>()) {
+  for (Text* t : ShownInChildren<Text>(*object())) {
     if (t->object()->name != "txt_Scan") continue;
     t->SetText(term);
     t->SetFont(Data::font());

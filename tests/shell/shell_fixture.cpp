@@ -1,0 +1,129 @@
+#include "shell_fixture.h"
+
+#include <random>
+
+#include "hosts/common/host_platform.h"
+#include "platform/application.h"
+#include "platform/ar_tracker.h"
+#include "platform/preferences.h"
+#include "platform/rect_transform.h"
+#include "platform/templates.h"
+#include "scenes/app_assets.h"
+#include "scenes/base_scene.h"
+#include "shell/main_controller.h"
+
+namespace arbook::test {
+
+namespace {
+
+std::filesystem::path FreshDir() {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("arbook-shell-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void Walk(Object* o, const std::string& name, Object*& found) {
+  if (found || !o) return;
+  if (o->name == name) {
+    found = o;
+    return;
+  }
+  for (const auto& c : o->children()) Walk(c.get(), name, found);
+}
+
+}  // namespace
+
+ShellFixture::ShellFixture() {
+  InstallLibraryBackends();
+  dataDir = FreshDir();
+  AppEnvironment& env = Application::environment();
+  env.persistentDataPath = dataDir.string();
+  env.assetsPath = ARBOOK_SHARE_DIR;
+  env.version = "1.0.0";
+  Preferences::Open((dataDir / "prefs").string());
+  Preferences::DeleteAll();
+  AppAssets::Reset();
+  Data::ResetClassState();
+  MainController::isExit = false;
+  MainController::prepareBookList = nullptr;
+  ObjectTracker::Instance().Reset();
+
+  engine = std::make_unique<Engine>();
+  events = std::make_unique<EventSystem>(*engine);
+  layout = std::make_unique<UiLayout>(*engine);
+  RegisterBaseScene(*engine);
+}
+
+ShellFixture::~ShellFixture() {
+  layout.reset();
+  events.reset();
+  engine.reset();
+  MainController::prepareBookList = nullptr;
+  Data::ResetClassState();
+  AppAssets::Reset();
+  Preferences::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+void ShellFixture::StartBase(int frames) {
+  engine->scenes().LoadScene("BaseScene");
+  Step(1);
+  ASSERT_NE(Data::data(), nullptr);
+  // The other subsystems' screens are stand-ins: an empty screen named after its template.
+  for (const char* name : {"ScanUI", "LoginUI", "ColorUI"}) {
+    engine->templates().Register(name, [name] {
+      auto root = std::make_unique<Object>(name);
+      root->AddComponent<RectTransform>()->Stretch();
+      root->AddComponent<StandInScreen>();
+      return root;
+    });
+  }
+  Step(frames);
+}
+
+void ShellFixture::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine->Step(dt);
+}
+
+std::vector<std::string> ShellFixture::ContainerNames() const {
+  std::vector<std::string> names;
+  for (const auto& c : Data::canvasContainer()->object()->children()) names.push_back(c->name);
+  return names;
+}
+
+Object* ShellFixture::Screen(const std::string& name) const {
+  for (const auto& c : Data::canvasContainer()->object()->children())
+    if (c->name == name && !c->pendingDestroy()) return c.get();
+  return nullptr;
+}
+
+int ShellFixture::CountInContainer(const std::string& name) const {
+  int n = 0;
+  for (const auto& c : Data::canvasContainer()->object()->children()) n += c->name == name;
+  return n;
+}
+
+Object* ShellFixture::Find(Object* root, const std::string& name) {
+  Object* found = nullptr;
+  Walk(root, name, found);
+  return found;
+}
+
+void ShellFixture::Tap(Object* obj) {
+  ASSERT_NE(obj, nullptr);
+  ASSERT_NE(obj->rectTransform(), nullptr);
+  Vector2 p = obj->rectTransform()->ScreenRect().center();
+  engine->input().SetPointer(p, true);
+  Step();
+  engine->input().SetPointer(p, false);
+  Step();
+}
+
+void ShellFixture::PressBack() {
+  engine->input().PressKey(KeyCode::Back);
+  Step();
+}
+
+}  // namespace arbook::test
