@@ -72,10 +72,14 @@ std::unique_ptr<Object> BuildAboutUI() {
   about->expTitle = AddText(TopStrip(bot, "expTitle", 40, 80, 40), "", 48);
   about->expText = AddText(Area(bot, "expText", {0, 0}, {1, 1}, {50, 40}, {-50, -150}), "", 36, TextAnchor::UpperLeft);
 
-  about->mainSet = {"UI_about_main_1", "UI_about_main_2", "UI_about_main_3", "UI_about_main_4", "UI_about_main_5", "UI_about_main_6"};
-  about->scanSet = {"UI_about_scan_1", "UI_about_scan_2", "UI_about_scan_3", "UI_about_scan_4", "UI_about_scan_5", "UI_about_scan_6", "UI_about_scan_7"};
-  about->charaSet = {"UI_about_chara_1", "UI_about_chara_2", "UI_about_chara_3", "UI_about_chara_4", "UI_about_chara_5"};
-  about->colorSet = {"UI_about_color_1", "UI_about_color_2", "UI_about_color_3", "UI_about_color_4", "UI_about_color_5", "UI_about_color_6", "UI_about_color_7", "UI_about_color_8"};
+  about->mainSet = {"UI_about_main_1", "UI_about_main_2", "UI_about_main_3", "UI_about_main_4",
+      "UI_about_main_5", "UI_about_main_6"};
+  about->scanSet = {"UI_about_scan_1", "UI_about_scan_2", "UI_about_scan_3", "UI_about_scan_4",
+      "UI_about_scan_5", "UI_about_scan_6", "UI_about_scan_7"};
+  about->charaSet = {"UI_about_chara_1", "UI_about_chara_2", "UI_about_chara_3", "UI_about_chara_4",
+      "UI_about_chara_5"};
+  about->colorSet = {"UI_about_color_1", "UI_about_color_2", "UI_about_color_3", "UI_about_color_4",
+      "UI_about_color_5", "UI_about_color_6", "UI_about_color_7", "UI_about_color_8"};
   about->infoSet = {"UI_about_info_1", "UI_about_info_2", "UI_about_info_3", "UI_about_info_4"};
   return root;
 }

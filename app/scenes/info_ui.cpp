@@ -23,7 +23,8 @@ std::unique_ptr<Object> BuildInfoUI() {
   Object* box = Box(togObj, "Background", {0, 0.5f}, {50, 0}, {90, 90});
   AddImage(box, Picture("toggleBox"));
   tog->SetGraphic(AddImage(Fill(box, "Checkmark"), Picture("toggleCheck"), true));
-  info->toggleTxt = AddText(Area(togObj, "toggleTxt", {0, 0}, {1, 1}, {115, 0}, {0, 0}), "", 39, TextAnchor::MiddleLeft);
+  Object* label = Area(togObj, "toggleTxt", {0, 0}, {1, 1}, {115, 0}, {0, 0});
+  info->toggleTxt = AddText(label, "", 39, TextAnchor::MiddleLeft);
   info->tog = tog;
   Ref<InfoController> self(info);
   tog->onValueChanged.AddListener([self](bool on) {

@@ -85,7 +85,8 @@ TEST_F(Popup, TheQuestionsYesAndTheBigButtonRunTheCallersActionThenClose) {
   StartIn("eng");
   std::vector<std::string> calls;
   Object* question = CanvasManager::StartPop("q", [&] { calls.push_back("yes"); });
-  Object* both = CanvasManager::StartPop("q", "more", [&] { calls.push_back("click"); }, [&] { calls.push_back("big"); });
+  Object* both =
+      CanvasManager::StartPop("q", "more", [&] { calls.push_back("click"); }, [&] { calls.push_back("big"); });
   Step();
   Ctl(question)->btnYes->Press();
   EXPECT_TRUE(question->pendingDestroy());
