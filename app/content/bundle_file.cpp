@@ -80,7 +80,9 @@ Routine BundleFile::Fetch(std::string url, std::string path, std::function<void(
   }
   WebRequestPtr request = web->GetToFile(url, staging);
   while (!request->done()) {
-    if (progress) progress(request->downloadProgress());
+    // An error answer's body is no part of the bundle: its bytes move no progress bar.
+    const long status = request->responseCode();
+    if (progress && (status == 0 || status == 200)) progress(request->downloadProgress());
     co_await EndOfFrame();
   }
   std::error_code ec;

@@ -35,20 +35,34 @@ void Object::SetActive(bool active) {
 }
 
 void Object::UpdateActiveInHierarchy(bool parentActive) {
-  bool now = parentActive && activeSelf_;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  Engine* engine = Engine::Current();
-  // Parents first, components in order; a callback may add components or children, so walk
-  // by index.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    if (now)
-      engine->OnBecameActive(components_[i].get());
-    else
-      engine->OnBecameInactive(components_[i].get());
-    if (activeInHierarchy_ != now) return;  // a callback toggled us again; that call finished the walk
+  // Flags first for the whole subtree, then the callbacks, parents first and components in
+  // order: a component's OnCreate already sees its children active.
+  std::vector<Object*> changed;
+  std::vector<std::pair<Object*, bool>> stack{{this, parentActive}};
+  while (!stack.empty()) {
+    auto [o, parentOn] = stack.back();
+    stack.pop_back();
+    bool now = parentOn && o->activeSelf_;
+    if (now == o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = now;
+    changed.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back({it->get(), now});
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+  Engine* engine = Engine::Current();
+  std::vector<Ref<Object>> refs(changed.begin(), changed.end());
+  for (size_t i = 0; i < refs.size(); ++i) {
+    Object* o = refs[i].get();
+    if (!o) continue;
+    const bool now = o->activeInHierarchy_;
+    // A callback may add components or toggle objects again; walk by index and stop for an
+    // object whose state has moved on.
+    for (size_t c = 0; c < o->components_.size() && o->activeInHierarchy_ == now; ++c) {
+      if (now)
+        engine->OnBecameActive(o->components_[c].get());
+      else
+        engine->OnBecameInactive(o->components_[c].get());
+    }
+  }
 }
 
 void Object::Attach(std::unique_ptr<Component> c) {

@@ -30,7 +30,10 @@ void BuildBaseScene(Scene& scene) {
   data->i_CharacterContainer = characters;
 
   Object* sound = scene.CreateRoot("SoundSource");
-  data->s_SoundSource = sound->AddComponent<AudioSource>();
+  auto* source = sound->AddComponent<AudioSource>();
+  // It carries the background music, which loops; effects go through PlayOneShot.
+  source->loop = true;
+  data->s_SoundSource = source;
 
   data->f_EngFont = assets.engFont;
   data->f_KorFont = assets.korFont;

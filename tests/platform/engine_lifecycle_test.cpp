@@ -67,6 +67,26 @@ TEST_F(LifecycleTest, FirstFrameComesBeforeFirstUpdateAndObjectsMadeMidFrameWait
   EXPECT_EQ(log.lines, (std::vector<std::string>{"b.first", "a.frame", "b.frame", "a.late", "b.late"}));
 }
 
+// A component created with its tree sees the whole tree active already.
+class SeesChildren : public Component {
+ public:
+  bool childActiveAtCreate = false;
+
+ protected:
+  void OnCreate() override { childActiveAtCreate = object()->GetChild(0)->activeInHierarchy(); }
+};
+
+TEST_F(LifecycleTest, CreationSeesTheWholeNewTreeActive) {
+  engine.templates().Register("Tree", [] {
+    auto root = std::make_unique<Object>("Tree");
+    root->AddComponent<SeesChildren>();
+    Object::Create("child", root.get());
+    return root;
+  });
+  Object* made = engine.Instantiate("Tree", nullptr);
+  EXPECT_TRUE(made->GetComponent<SeesChildren>()->childActiveAtCreate);
+}
+
 TEST_F(LifecycleTest, InactiveObjectCreatesOnFirstActivation) {
   Object* parent = engine.CreateObject("p");
   parent->SetActive(false);
