@@ -1,5 +1,7 @@
 #include "scenes/startup_ui.h"
 
+#include "scenes/shell_ui_kit.h"
+
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/rect_transform.h"
@@ -17,20 +19,10 @@ Object* CreateCanvas(Scene& scene, Color32 background) {
 
 Object* Place(const std::string& name, Object* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
               Vector2 offsetMax) {
-  Object* obj = Object::Create(name, parent);
-  auto* rect = obj->AddComponent<RectTransform>();
-  rect->anchorMin = anchorMin;
-  rect->anchorMax = anchorMax;
-  rect->offsetMin = offsetMin;
-  rect->offsetMax = offsetMax;
-  return obj;
+  return shell_ui::Area(parent, name, anchorMin, anchorMax, offsetMin, offsetMax);
 }
 
-Image* AddPanel(Object* obj, Color32 color) {
-  auto* image = obj->AddComponent<Image>();
-  image->SetColor(color);
-  return image;
-}
+Image* AddPanel(Object* obj, Color32 color) { return shell_ui::AddColor(obj, Color::From32(color)); }
 
 Text* AddText(Object* obj, const std::string& text, const FontPtr& font, int size, TextAnchor alignment) {
   auto* label = obj->AddComponent<Text>();
