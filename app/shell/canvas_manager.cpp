@@ -5,7 +5,6 @@
 #include "platform/object.h"
 #include "platform/text.h"
 #include "shell/popup_controller.h"
-#include "shell/shown_in_children.h"
 
 namespace arbook {
 
@@ -103,7 +102,7 @@ void CanvasManager::ShiftDown(Text& text, float shift) {
 void CanvasManager::EditTextProp(RectTransform* obj) {
   if (!obj) return;
   const FontPtr& kor = Data::korFont();
-  for (Text* t : ShownInChildren<Text>(*obj->object()))
+  for (Text* t : obj->object()->GetComponentsInChildren<Text>())
     if (t->font() == kor) ShiftDown(*t, KoreanShift(*t));
 }
 

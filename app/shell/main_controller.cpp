@@ -11,7 +11,6 @@
 #include "platform/text.h"
 #include "shell/canvas_manager.h"
 #include "shell/local_manager.h"
-#include "shell/shown_in_children.h"
 
 namespace arbook {
 
@@ -177,7 +176,7 @@ void MainController::ApplyLanguage(const std::string& lang) {
 
 void MainController::Localize() {
   const std::string term = LocalizationManager::Current().Translate("UI_AR_Start");
-  for (Text* t : ShownInChildren<Text>(*object())) {
+  for (Text* t : object()->GetComponentsInChildren<Text>()) {
     if (t->object()->name != "txt_Scan") continue;
     t->SetText(term);
     t->SetFont(Data::font());
