@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -14,6 +15,8 @@ namespace arbook {
 namespace {
 
 constexpr int kBradleyRadius = 20;  // a 41 x 41 window
+// Converted pixels go to the texture in bands of rows, each while it is still in the cache.
+constexpr int kUploadBand = 32;
 constexpr float kBradleyFactor = 0.85f;
 
 std::int32_t Saturate(std::int64_t v) {
@@ -101,10 +104,22 @@ void DrawableTextureContainer::UploadAll() {
   texture->Apply();
 }
 
+void DrawableTextureContainer::UploadRows(int first, int end) {
+  const std::size_t from = static_cast<std::size_t>(offsetTable[first]);
+  const std::size_t count = static_cast<std::size_t>(end - first) * static_cast<std::size_t>(width);
+  texture->SetPixels32(0, first, width, end - first, std::span<const Rgba32>(pixels).subspan(from, count));
+}
+
 void DrawableTextureContainer::ConvertToPureBW(float ratio) {
   const std::array<bool, 766> white = WhiteBySum(ratio);
-  for (Rgba32& p : pixels) p = white[p.r + p.g + p.b] ? WHITE : BLACK;
-  UploadAll();
+  for (int first = 0; first < height; first += kUploadBand) {
+    const int end = std::min(first + kUploadBand, height);
+    Rgba32* p = pixels.data() + offsetTable[first];
+    Rgba32* const stop = p + static_cast<std::size_t>(end - first) * width;
+    for (; p != stop; ++p) *p = white[p->r + p->g + p->b] ? WHITE : BLACK;
+    UploadRows(first, end);
+  }
+  texture->Apply();
 }
 
 void DrawableTextureContainer::ConvertPixelToPureBW(int x, int y, float ratio) {
@@ -121,54 +136,117 @@ float DrawableTextureContainer::getGrayFloat(int x, int y) const {
 
 void DrawableTextureContainer::BradleyLocalTreshold() {
   if (pixels.empty()) return;
-  const IntegralImage table(*this);
-  const GrayTerms& gray = GrayTerms::Get();
-  std::vector<float> grey(static_cast<std::size_t>(width));
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width));
+  // The summed-area table is made a few rows ahead of the row being decided and kept only as
+  // far back as the window reaches: the same entries as an IntegralImage of the whole picture,
+  // in a ring that stays in the cache. A pixel row is rewritten only after the last table row
+  // that sums it has been made, and its grey values are kept from then.
+  constexpr int kTableRing = 64, kGrayRing = 32;  // powers of two, above the reach of the window
+  static_assert(2 * kBradleyRadius + 1 + IntegralImage::kRowsAtOnce <= kTableRing);
+  static_assert(kBradleyRadius + 1 + IntegralImage::kRowsAtOnce <= kGrayRing);
+  // Ring rows are padded by a cache line or more, so that rows side by side do not share cache
+  // sets.
+  const std::size_t stride = ((static_cast<std::size_t>(width) + 1 + 15) & ~std::size_t{15}) + 16;
+  const std::size_t grayStride = ((static_cast<std::size_t>(width) + 15) & ~std::size_t{15}) + 16;
+  thread_local std::vector<float> tableRing, grayRing;
+  tableRing.assign(stride * kTableRing, 0.0f);
+  grayRing.resize(grayStride * kGrayRing);
+  auto tableRow = [&](int t) { return tableRing.data() + static_cast<std::size_t>(t % kTableRing) * stride; };
+  auto grayRow = [&](int r) { return grayRing.data() + static_cast<std::size_t>(r % kGrayRing) * grayStride; };
+
   std::uint32_t whiteBits, blackBits;
   std::memcpy(&whiteBits, &WHITE, 4);
   std::memcpy(&blackBits, &BLACK, 4);
-
-  // Each result depends only on the table and on the pixel's own grey value, so rows can be
-  // done in memory order; the table was built before any pixel changed.
   const int innerFirst = kBradleyRadius, innerLast = width - 1 - kBradleyRadius;
+  int built = 0;  // table rows 0 .. built exist
   for (int y = 0; y < height; ++y) {
     const int y1 = std::max(y - kBradleyRadius, 0), y2 = std::min(y + kBradleyRadius, height - 1);
-    const float* top = table.Row(y2 + 1);
-    const float* bottom = table.Row(y1);
+    while (built < y2 + 1) {
+      const int count = std::min(IntegralImage::kRowsAtOnce, height - built);
+      const float* grayRows[IntegralImage::kRowsAtOnce];
+      float* tableRows[IntegralImage::kRowsAtOnce];
+      for (int k = 0; k < count; ++k) {
+        float* g = grayRow(built + k);
+        GrayRow(pixels.data() + offsetTable[built + k], width, g);
+        grayRows[k] = g;
+        tableRows[k] = tableRow(built + k + 1);
+      }
+      IntegralImage::BuildRows(grayRows, count, width, tableRow(built), tableRows);
+      built += count;
+    }
+    const float* top = tableRow(y2 + 1);
+    const float* bottom = tableRow(y1);
+    const float* grey = grayRow(y);
     const int rows = y2 + 1 - y1;
-    Rgba32* row = pixels.data() + offsetTable[y];
-    for (int x = 0; x < width; ++x) grey[x] = gray.Of(row[x]);
+    // The row's own grey values are kept, so its pixels can be rewritten as they are decided.
+    auto* out = reinterpret_cast<unsigned char*>(pixels.data() + offsetTable[y]);
+    auto put = [out](int x, std::uint32_t bits) { std::memcpy(out + 4 * static_cast<std::size_t>(x), &bits, 4); };
 
+    // Each result depends only on the table and on the pixel's own grey value.
     auto edge = [&](int x) {
       const int x1 = std::max(x - kBradleyRadius, 0), x2 = std::min(x + kBradleyRadius, width - 1);
       const float sum = top[x2 + 1] + bottom[x1] - top[x1] - bottom[x2 + 1];
       const float mean = static_cast<float>(static_cast<double>(sum) / ((x2 + 1 - x1) * rows));
-      out[x] = grey[x] > kBradleyFactor * mean ? whiteBits : blackBits;
+      put(x, grey[x] > kBradleyFactor * mean ? whiteBits : blackBits);
     };
     if (innerFirst > innerLast) {
       for (int x = 0; x < width; ++x) edge(x);
     } else {
       for (int x = 0; x < innerFirst; ++x) edge(x);
-      // A float division gives the same bits as the double division rounded to float: double
-      // carries more than twice float's precision, so the second rounding cannot differ.
+      // Inside, the window is whole and the count fixed. Multiplying by its reciprocal misses
+      // the exact mean by a few units in the last place, so a pixel further than that from its
+      // threshold is decided by the product; any other sends the row through the division.
+      // (A float division gives the same bits as the double division rounded to float: double
+      // carries more than twice float's precision, so the second rounding cannot differ.)
       const float count = static_cast<float>((2 * kBradleyRadius + 1) * rows);
+      const float inverse = 1.0f / count;
       const float* a = top + innerFirst + kBradleyRadius + 1;
       const float* b = bottom + innerFirst - kBradleyRadius;
       const float* c = top + innerFirst - kBradleyRadius;
       const float* d = bottom + innerFirst + kBradleyRadius + 1;
-      const float* g = grey.data() + innerFirst;
-      std::uint32_t* o = out.data() + innerFirst;
+      const float* g = grey + innerFirst;
+      unsigned char* o = out + 4 * static_cast<std::size_t>(innerFirst);
       const int n = innerLast + 1 - innerFirst;
-      for (int i = 0; i < n; ++i) {
+      bool unsure = false;
+      int i = 0;
+      {
+        typedef float F4 __attribute__((vector_size(16)));
+        typedef std::int32_t I4 __attribute__((vector_size(16)));
+        auto load = [](const float* p) {
+          F4 v;
+          std::memcpy(&v, p, sizeof v);
+          return v;
+        };
+        const I4 white4 = I4{} + static_cast<std::int32_t>(whiteBits);
+        const I4 black4 = I4{} + static_cast<std::int32_t>(blackBits);
+        I4 doubt = {};
+        for (; i + 4 <= n; i += 4) {
+          const F4 t = kBradleyFactor * ((load(a + i) + load(b + i) - load(c + i) - load(d + i)) * inverse);
+          const F4 margin = reinterpret_cast<F4>(reinterpret_cast<I4>(t) & 0x7FFFFFFF) * 0x1p-20f;
+          const F4 gv = load(g + i);
+          const I4 white = gv > t + margin;
+          doubt |= ~(white | (gv < t - margin));
+          const I4 bits = (white & white4) | (~white & black4);
+          std::memcpy(o + 4 * static_cast<std::size_t>(i), &bits, sizeof bits);
+        }
+        std::int64_t lanes[2];
+        std::memcpy(lanes, &doubt, sizeof lanes);
+        unsure = (lanes[0] | lanes[1]) != 0;
+      }
+      for (; i < n; ++i) {
         const float mean = (a[i] + b[i] - c[i] - d[i]) / count;
-        o[i] = g[i] > kBradleyFactor * mean ? whiteBits : blackBits;
+        put(innerFirst + i, g[i] > kBradleyFactor * mean ? whiteBits : blackBits);
+      }
+      if (unsure) {
+        for (int i = 0; i < n; ++i) {
+          const float mean = (a[i] + b[i] - c[i] - d[i]) / count;
+          put(innerFirst + i, g[i] > kBradleyFactor * mean ? whiteBits : blackBits);
+        }
       }
       for (int x = innerLast + 1; x < width; ++x) edge(x);
     }
-    std::memcpy(static_cast<void*>(row), out.data(), out.size() * sizeof(std::uint32_t));
+    if ((y + 1) % kUploadBand == 0 || y + 1 == height) UploadRows(y - y % kUploadBand, y + 1);
   }
-  UploadAll();
+  texture->Apply();
 }
 
 // ---- The paint bucket and its history ---------------------------------------------------

@@ -100,6 +100,8 @@ class DrawableTextureContainer {
   static Created Build(const PictureSource& source, FormatSupport supports);
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   void UploadAll();
+  // Uploads rows first .. end - 1 without committing.
+  void UploadRows(int first, int end);
 
   std::vector<Stroke> history;
   std::int32_t currentIndexForHistory = -1;

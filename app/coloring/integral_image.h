@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "coloring/rgba32.h"
+
 namespace arbook {
 
 class DrawableTextureContainer;
@@ -21,8 +23,14 @@ class IntegralImage {
 
   // Entry [x, y], 0 <= x <= Width(), 0 <= y <= Height().
   float At(int x, int y) const { return image[Index(x, y)]; }
-  // The table row y, Width() + 1 entries indexed by x.
-  const float* Row(int y) const { return image.data() + Index(0, y); }
+
+  // The most table rows that BuildRows makes at once.
+  static constexpr int kRowsAtOnce = 8;
+  // Makes table rows y + 1 .. y + count (count <= kRowsAtOnce) from table row y and the grey
+  // values of picture rows y .. y + count - 1. Each table row has width + 1 entries; the sums
+  // are taken in the table's own order, so every caller gets the same bits.
+  static void BuildRows(const float* const* grayRows, int count, int width, const float* tableRowBefore,
+                        float* const* tableRows);
 
  private:
   std::size_t Index(int x, int y) const {

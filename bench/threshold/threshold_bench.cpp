@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -26,18 +27,29 @@ using arbook::Rgba32;
 
 constexpr int kReps = 15;
 
-template <class Setup, class Op>
-double MedianSeconds(int reps, Setup&& setup, Op&& op) {
-  std::vector<double> t;
+// Median seconds of each of several operations, measured in turns so that all of them see the
+// same load of the machine. Each has its untimed setup; the first turn warms up.
+struct Timed {
+  std::function<void()> setup, op;
+};
+
+std::vector<double> MedianSeconds(int reps, const std::vector<Timed>& ops) {
+  std::vector<std::vector<double>> t(ops.size());
   for (int i = 0; i <= reps; ++i) {
-    setup();
-    const auto a = std::chrono::steady_clock::now();
-    op();
-    const auto b = std::chrono::steady_clock::now();
-    if (i > 0) t.push_back(std::chrono::duration<double>(b - a).count());
+    for (size_t k = 0; k < ops.size(); ++k) {
+      ops[k].setup();
+      const auto a = std::chrono::steady_clock::now();
+      ops[k].op();
+      const auto b = std::chrono::steady_clock::now();
+      if (i > 0) t[k].push_back(std::chrono::duration<double>(b - a).count());
+    }
   }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  std::vector<double> out;
+  for (auto& v : t) {
+    std::sort(v.begin(), v.end());
+    out.push_back(v[v.size() / 2]);
+  }
+  return out;
 }
 
 // A colouring page as a phone camera sees it: uneven light, a tint, sensor noise, soft alpha.
@@ -88,26 +100,29 @@ int main() {
   std::printf("BradleyLocalTreshold identical to the transcription: %s\n", bradleySame ? "yes" : "NO");
   std::printf("ConvertToPureBW identical to the transcription: %s\n", ratioSame ? "yes" : "NO");
 
-  const double bradley = MedianSeconds(kReps, restore, [&] { c.BradleyLocalTreshold(); });
-
   cv::setNumThreads(1);
   cv::Mat rgba(kSize, kSize, CV_8UC4, const_cast<Rgba32*>(scan.pixels.data())), grey, bw;
-  const double opencv = MedianSeconds(kReps, [] {}, [&] {
-    cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
-    cv::adaptiveThreshold(grey, bw, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 41, 0);
-  });
-
-  const double ratio = MedianSeconds(kReps, restore, [&] { c.ConvertToPureBW(0.8f); });
   std::vector<Rgba32> plain;
   arbook::TexturePtr plainTexture = arbook::Texture2D::Create(kSize, kSize);
-  const double loop = MedianSeconds(kReps, [&] { plain = scan.pixels; }, [&] {
-    for (Rgba32& p : plain) {
-      const float v = static_cast<float>(p.r + p.g + p.b) / 765.0f;
-      p = v > 0.8f ? DrawableTextureContainer::WHITE : DrawableTextureContainer::BLACK;
-    }
-    plainTexture->SetPixels32(plain);
-    plainTexture->Apply();
+  const std::vector<double> t = MedianSeconds(kReps, {
+      {restore, [&] { c.BradleyLocalTreshold(); }},
+      {[] {},
+       [&] {
+         cv::cvtColor(rgba, grey, cv::COLOR_RGBA2GRAY);
+         cv::adaptiveThreshold(grey, bw, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 41, 0);
+       }},
+      {restore, [&] { c.ConvertToPureBW(0.8f); }},
+      {[&] { plain = scan.pixels; },
+       [&] {
+         for (Rgba32& p : plain) {
+           const float v = static_cast<float>(p.r + p.g + p.b) / 765.0f;
+           p = v > 0.8f ? DrawableTextureContainer::WHITE : DrawableTextureContainer::BLACK;
+         }
+         plainTexture->SetPixels32(plain);
+         plainTexture->Apply();
+       }},
   });
+  const double bradley = t[0], opencv = t[1], ratio = t[2], loop = t[3];
 
   bench::PrintPair("BradleyLocalTreshold 2048", bradley, "cvtColor+adaptiveThreshold", opencv);
   bench::PrintPair("ConvertToPureBW 2048", ratio, "plain per-pixel loop", loop);
