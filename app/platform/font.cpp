@@ -22,6 +22,27 @@ constexpr float kFallbackWide = 1.0f;
 
 bool IsLineBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
 
+bool IsBlankCharacter(char32_t c) { return c <= U' ' || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B); }
+
+// What a font that cannot draw shows for a visible character: the outline of a box as wide as
+// most of the advance and as tall as a capital, standing on the baseline.
+GlyphBitmap BoxGlyph(float advance, float ascent) {
+  GlyphBitmap box;
+  box.width = std::max(1, static_cast<int>(advance * 0.7f));
+  box.height = std::max(1, static_cast<int>(ascent * 0.75f));
+  box.left = std::max(0, static_cast<int>(advance * 0.15f));
+  box.top = box.height;
+  box.coverage.assign(static_cast<std::size_t>(box.width) * box.height, 0);
+  int stroke = std::max(1, box.height / 12);
+  for (int y = 0; y < box.height; ++y) {
+    for (int x = 0; x < box.width; ++x) {
+      bool edge = x < stroke || y < stroke || x >= box.width - stroke || y >= box.height - stroke;
+      if (edge) box.coverage[static_cast<std::size_t>(y) * box.width + x] = 255;
+    }
+  }
+  return box;
+}
+
 }  // namespace
 
 void SetFontFaceLoader(FontFaceLoader loader) { InstalledLoader() = std::move(loader); }
@@ -127,5 +148,19 @@ float Font::MeasureWidth(std::string_view utf8, int size) const {
 }
 
 bool Font::HasCharacter(char32_t c) const { return face_ && face_->HasGlyph(c); }
+
+const GlyphBitmap* Font::Glyph(char32_t c, int size) const {
+  SizeCache* cache = CacheFor(size);
+  if (!cache) return nullptr;
+  auto it = cache->glyphs.find(c);
+  if (it != cache->glyphs.end()) return &it->second;
+  GlyphBitmap glyph;
+  bool drawn = face_ && face_->RenderGlyph(c, std::min(size, kMaxSize), glyph) && glyph.width >= 0 &&
+               glyph.height >= 0 && glyph.coverage.size() == static_cast<std::size_t>(glyph.width) * glyph.height;
+  if (!drawn) {
+    glyph = IsBlankCharacter(c) || IsLineBreak(c) ? GlyphBitmap{} : BoxGlyph(MeasureCharacter(c, size), Ascent(size));
+  }
+  return &cache->glyphs.emplace(c, std::move(glyph)).first->second;
+}
 
 }  // namespace arbook

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace arbook {
 
@@ -22,6 +23,17 @@ struct FaceMetrics {
   float ascent = 0;      // above the baseline
   float descent = 0;     // below the baseline, as a positive distance
   float lineHeight = 0;  // baseline to baseline for single spacing
+};
+
+// A character's coverage picture for drawing: 0 (none) to 255 (full), top row first. The
+// bitmap's left edge lies `left` pixels right of the pen and its top row `top` pixels above
+// the baseline.
+struct GlyphBitmap {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<std::uint8_t> coverage;  // width * height
 };
 
 // One opened font file, as a backend provides it.
@@ -32,6 +44,14 @@ class FontFace {
   // A character the font lacks measures as the font's missing-glyph (.notdef) advance.
   virtual float Advance(char32_t codepoint, int size) = 0;
   virtual bool HasGlyph(char32_t codepoint) = 0;
+  // The character's picture at the size (a blank may give an empty one); false when the face
+  // cannot draw, and the font then draws a plain box.
+  virtual bool RenderGlyph(char32_t codepoint, int size, GlyphBitmap& out) {
+    (void)codepoint;
+    (void)size;
+    (void)out;
+    return false;
+  }
 };
 
 // Opens a font file; on failure returns null and says why in error.
@@ -69,6 +89,10 @@ class Font {
   float MeasureWidth(std::string_view utf8, int size) const;
   float MeasureWidth(std::u32string_view text, int size) const;
   bool HasCharacter(char32_t codepoint) const;
+  // The character's picture at the size, cached like the measures; a face that cannot draw
+  // (or no face) gives an outlined box the size of a capital, blanks give an empty picture.
+  // Null for sizes below 1.
+  const GlyphBitmap* Glyph(char32_t codepoint, int size) const;
 
   Font(std::string name, std::string path, std::unique_ptr<FontFace> face, std::string error);
 
@@ -78,6 +102,7 @@ class Font {
     std::array<float, 128> ascii{};
     std::array<bool, 128> asciiKnown{};
     std::unordered_map<char32_t, float> others;
+    std::unordered_map<char32_t, GlyphBitmap> glyphs;
   };
   SizeCache* CacheFor(int size) const;
 

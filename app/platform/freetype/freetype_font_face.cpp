@@ -68,6 +68,43 @@ class FreeTypeFontFace final : public FontFace {
     return FT_Get_Char_Index(face_, static_cast<FT_ULong>(codepoint)) != 0;
   }
 
+  bool RenderGlyph(char32_t codepoint, int size, GlyphBitmap& out) override {
+    if (size < 1) return false;
+    // The size is set for each picture, as the measures above keep no size in FreeType.
+    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size)) != 0) return false;
+    FT_UInt glyph = FT_Get_Char_Index(face_, static_cast<FT_ULong>(codepoint));
+    // Light hinting moves outlines only vertically, so the drawn glyphs keep the unhinted
+    // advances the layout placed them by; embedded bitmaps are skipped for the same reason.
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return false;
+    FT_GlyphSlot slot = face_->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO &&
+        bitmap.width != 0 && bitmap.rows != 0)
+      return false;
+    out.width = static_cast<int>(bitmap.width);
+    out.height = static_cast<int>(bitmap.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    int levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+    for (int y = 0; y < out.height; ++y) {
+      // A negative pitch means the rows are stored bottom up.
+      std::ptrdiff_t pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+      std::ptrdiff_t stored = bitmap.pitch < 0 ? out.height - 1 - y : y;
+      const unsigned char* row = bitmap.buffer + stored * pitch;
+      std::uint8_t* dst = out.coverage.data() + static_cast<std::size_t>(y) * out.width;
+      for (int x = 0; x < out.width; ++x) {
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+          dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        } else {
+          dst[x] = static_cast<std::uint8_t>(row[x] * 255 / levels);
+        }
+      }
+    }
+    return true;
+  }
+
  private:
   float Scale(int size) const {
     return static_cast<float>(size) / static_cast<float>(face_->units_per_EM);
