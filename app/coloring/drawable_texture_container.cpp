@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,12 +25,12 @@ std::int32_t Saturate(std::int64_t v) {
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// Whether (r + g + b) / 765, in float, exceeds the ratio, for every possible sum: one lookup
-// per pixel instead of a division.
-std::array<bool, 766> WhiteBySum(float ratio) {
-  std::array<bool, 766> white{};
-  for (int sum = 0; sum <= 765; ++sum) white[sum] = static_cast<float>(sum) / 765.0f > ratio;
-  return white;
+// (r + g + b) / 765 in float only grows with the sum, so "exceeds the ratio" is "the sum is at
+// least" the first sum that does; 766 when none does.
+int FirstWhiteSum(float ratio) {
+  int sum = 0;
+  while (sum <= 765 && !(static_cast<float>(sum) / 765.0f > ratio)) ++sum;
+  return sum;
 }
 
 }  // namespace
@@ -111,12 +112,32 @@ void DrawableTextureContainer::UploadRows(int first, int end) {
 }
 
 void DrawableTextureContainer::ConvertToPureBW(float ratio) {
-  const std::array<bool, 766> white = WhiteBySum(ratio);
+  typedef std::uint32_t U4 __attribute__((vector_size(16)));
+  typedef std::int32_t I4 __attribute__((vector_size(16)));
+  const std::int32_t firstWhite = FirstWhiteSum(ratio);
+  std::uint32_t whiteBits, blackBits;
+  std::memcpy(&whiteBits, &WHITE, 4);
+  std::memcpy(&blackBits, &BLACK, 4);
+  // r, g and b are the three bytes beside alpha, whatever the byte order.
+  const std::uint32_t rgbShift = std::endian::native == std::endian::little ? 0 : 8;
   for (int first = 0; first < height; first += kUploadBand) {
     const int end = std::min(first + kUploadBand, height);
-    Rgba32* p = pixels.data() + offsetTable[first];
-    Rgba32* const stop = p + static_cast<std::size_t>(end - first) * width;
-    for (; p != stop; ++p) *p = white[p->r + p->g + p->b] ? WHITE : BLACK;
+    auto* p = reinterpret_cast<unsigned char*>(pixels.data() + offsetTable[first]);
+    const std::size_t n = static_cast<std::size_t>(end - first) * width;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      U4 v;
+      std::memcpy(&v, p + 4 * i, sizeof v);
+      const U4 c = v >> rgbShift;
+      const I4 sum = reinterpret_cast<I4>((c & 0xFFu) + ((c >> 8) & 0xFFu) + ((c >> 16) & 0xFFu));
+      const I4 white = sum >= firstWhite;
+      const I4 bits = (white & static_cast<std::int32_t>(whiteBits)) | (~white & static_cast<std::int32_t>(blackBits));
+      std::memcpy(p + 4 * i, &bits, sizeof bits);
+    }
+    for (; i < n; ++i) {
+      Rgba32& q = pixels[offsetTable[first] + i];
+      q = q.r + q.g + q.b >= firstWhite ? WHITE : BLACK;
+    }
     UploadRows(first, end);
   }
   texture->Apply();

@@ -190,6 +190,7 @@ struct Overwritten {
   std::vector<Span> spans;
   std::vector<Rgba32> pixels;
   std::size_t budget;  // most pixels to keep
+  int entryBudget;     // most entries to take
 
   void PutBack(Rgba32* base) const {
     std::size_t from = 0;
@@ -266,11 +267,15 @@ bool QueueEntry(const Picture& pic, imgPixel p, std::uint32_t color, PixelQueue&
 }
 
 // The fill in queue order. With `kept`, false (and everything put back) once the area needs
-// more pixels than its budget.
+// more pixels or entries than its budget.
 bool QueueFill(const Picture& pic, int x, int y, std::uint32_t color, int entryLimit, Overwritten* kept) {
   PixelQueue queue;
   queue.Push(x, y);
   for (int n = 0; n <= entryLimit;) {
+    if (kept && n == kept->entryBudget) {
+      kept->PutBack(pic.base);
+      return false;
+    }
     if (!QueueEntry(pic, queue.Pop(), color, queue, kept)) {
       kept->PutBack(pic.base);
       return false;
@@ -417,8 +422,10 @@ class RunFill {
   std::int32_t count_ = 0;
 };
 
-// Areas up to this many pixels are filled in queue order directly.
-constexpr std::size_t kQueueFillBudget = 1 << 16;
+// Areas of up to this many runs and pixels are filled in queue order directly: that costs
+// about a cache miss per run, the row-by-row way a pass over the whole picture.
+constexpr int kQueueFillEntries = 1024;
+constexpr std::size_t kQueueFillPixels = 1 << 16;
 
 }  // namespace
 
@@ -451,7 +458,8 @@ bool FillAlgorithm::fillImageWithContainer(int x, int y, DrawableTextureContaine
 
   kept.spans.clear();
   kept.pixels.clear();
-  kept.budget = std::min<std::size_t>(kQueueFillBudget, static_cast<std::size_t>(pic.size) / 8);
+  kept.budget = std::min<std::size_t>(kQueueFillPixels, static_cast<std::size_t>(pic.size) / 8);
+  kept.entryBudget = kQueueFillEntries;
   const bool done = QueueFill(pic, x, y, colorBits, entryLimit, &kept) ||
                     RunFill(pic, runs, rowFirst).Run(x, y, colorBits, entryLimit);
   if (!done) QueueFill(pic, x, y, colorBits, entryLimit, nullptr);
