@@ -18,6 +18,7 @@
 #include "platform/preferences.h"
 #include "platform/web_service.h"
 #include "script_parser.h"
+#include "screenshot_command.h"
 #include "script_runner.h"
 #include "ui_hooks.h"
 
@@ -161,6 +162,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
       return client && client->activeCount() > 0;
     };
     ScriptRunner runner(engine, runOptions, streams.out, err);
+    AddScreenshotCommand(runner, ScriptFolder(options.scriptPath.value_or("")));
     for (auto& ext : app.extensions)
       if (ext.addCommands) ext.addCommands(runner);
     if (!runner.CheckSupported(script, error)) {

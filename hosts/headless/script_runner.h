@@ -47,7 +47,8 @@ class ScriptRunner {
   };
   using Handler = std::function<CommandResult(ScriptRunner& runner, const Command& cmd)>;
 
-  // Handles every built-in command but `target`, `mic` and `screenshot`.
+  // Handles every built-in command but `target`, `mic` and `screenshot` (which the driver adds,
+  // see screenshot_command.h).
   ScriptRunner(Engine& engine, Options options, std::ostream& out, std::ostream& err);
 
   void AddCommand(const std::string& name, Handler handler);

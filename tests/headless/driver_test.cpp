@@ -3,15 +3,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "driver.h"
+#include "hosts/common/host_platform.h"
 #include "platform/application.h"
+#include "platform/atomic_file.h"
 #include "platform/canvas.h"
 #include "platform/debug_log.h"
 #include "platform/diagnostics.h"
 #include "platform/engine.h"
+#include "platform/image.h"
 #include "platform/permissions.h"
+#include "platform/picture_codec.h"
 #include "platform/preferences.h"
 #include "script_parser.h"
 #include "script_runner.h"
@@ -278,6 +283,60 @@ TEST_F(DriverTest, ScriptFromAFileAndAMissingScriptFile) {
   EXPECT_EQ(StandIn::frames, 3);
   EXPECT_EQ(Run({"--data", Data(), (dir / "none.txt").string()}, ""), kExitBadScript);
   EXPECT_NE(err.str().find("cannot read script"), std::string::npos) << err.str();
+}
+
+// The stand-in app with a screen: a canvas whose lower half is a red image.
+AppEntry WithScreen(AppEntry app) {
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) {
+      Object* root = s.CreateRoot("Canvas");
+      root->AddComponent<RectTransform>();
+      root->AddComponent<Canvas>();
+      Object* half = Object::Create("half", root);
+      half->AddComponent<RectTransform>()->anchorMax = {1, 0.5f};
+      half->rectTransform()->anchorMin = {0, 0};
+      half->rectTransform()->offsetMin = half->rectTransform()->offsetMax = {0, 0};
+      half->AddComponent<Image>()->SetColor(Color{1, 0, 0, 1});
+    });
+  };
+  return app;
+}
+
+std::optional<Picture> ReadPng(const fs::path& file) {
+  std::string bytes;
+  if (!ReadWholeFile(file.string(), bytes)) return std::nullopt;
+  return DecodePng({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+TEST_F(DriverTest, ScreenshotWritesThePngOfTheScreenBesideTheScript) {
+  InstallLibraryBackends();
+  fs::create_directories(dir / "scripts");
+  fs::path absolute = dir / "abs" / "shot.png";
+  std::ofstream(dir / "scripts" / "s.txt") << "frames 2\nscreenshot out/shot.png\nscreenshot \"" << absolute.string()
+                                             << "\"\n";
+  ASSERT_EQ(Run({"--data", Data(), "--screen", "48x32", (dir / "scripts" / "s.txt").string()}, "", WithScreen(App())),
+            kExitOk)
+      << err.str();
+  for (const fs::path& file : {dir / "scripts" / "out" / "shot.png", absolute}) {
+    std::optional<Picture> shot = ReadPng(file);
+    ASSERT_TRUE(shot) << file;
+    EXPECT_EQ(shot->width, 48);
+    EXPECT_EQ(shot->height, 32);
+    // Row 0 is the bottom: red up to the middle, the black background above.
+    EXPECT_EQ(shot->pixels[0], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(shot->pixels[15 * 48 + 47], (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(shot->pixels[16 * 48], (Color32{0, 0, 0, 255}));
+  }
+}
+
+TEST_F(DriverTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  InstallLibraryBackends();
+  std::ofstream(dir / "file") << "not a folder";
+  std::string target = (dir / "file" / "shot.png").string();
+  EXPECT_EQ(Run({"--data", Data()}, "frames 1\nscreenshot \"" + target + "\"\nframes 5\n", WithScreen(App())),
+            kExitFailed);
+  EXPECT_NE(err.str().find("FAIL line 2: screenshot " + target + ": cannot write"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(target));
 }
 
 }  // namespace
