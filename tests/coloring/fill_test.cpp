@@ -9,6 +9,7 @@
 
 #include "coloring/drawable_texture_container.h"
 #include "coloring/fill_algorithm.h"
+#include "fill_comparison.h"
 #include "paint_support.h"
 #include "reference_paint.h"
 #include "test_pictures.h"
@@ -146,13 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"OnlyAlphaDiffers", 20, 14, Rgba32{255, 255, 255, 7}}),
     [](const auto& info) { return info.param.name; });
 
-// The first white pixel at or after (x, y) in reading order.
-std::pair<int, int> WhiteNear(const Picture& p, int x, int y) {
-  for (int i = y * p.width + x; i < static_cast<int>(p.pixels.size()); ++i)
-    if (reference::Equal(p.pixels[i], reference::kWhite)) return {i % p.width, i / p.width};
-  return {x, y};
-}
-
 struct LimitCase {
   std::string name;
   std::function<Picture()> make;
@@ -167,7 +161,7 @@ TEST_P(FillAtTheLimit, LeavesExactlyWhatTheQueueOrderFills) {
   const LimitCase& k = GetParam();
   Picture expected = k.make();
   auto c = MakeContainer(expected);
-  const auto [x, y] = WhiteNear(expected, k.x, k.y);
+  const auto [x, y] = testing_support::FirstWhiteFrom(expected, k.x, k.y);
   const reference::FillOutcome outcome = reference::Fill(expected, x, y, kPaint, false);
   ASSERT_TRUE(outcome.cutOff) << "the picture must be large enough to reach the limit";
   EXPECT_EQ(outcome.entriesTaken, DrawableTextureContainer::COLORING_FAILSAFE_LIMIT + 1);
@@ -186,74 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"MazeFromTheTopEdge", [] { return testpics::Maze(1000, 1030, 2, 14, 0.3); }, 998, 1028}),
     [](const auto& info) { return info.param.name; });
 
-// Many pictures and seeds, several fills one after another on each, so later fills meet the
-// colours of earlier ones; everything is compared with the transcription after every fill.
-TEST(FillMatchesTranscription, RandomPicturesAndSeeds) {
-  std::mt19937 rng(20240611);
-  int fills = 0, started = 0;
-  for (int round = 0; round < 240; ++round) {
-    const bool big = round % 40 == 0;
-    const int w = big ? 500 + rng() % 300 : 1 + rng() % (round % 3 == 0 ? 12 : 150);
-    const int h = big ? 500 + rng() % 300 : 1 + rng() % (round % 5 == 0 ? 12 : 150);
-    Picture expected;
-    switch (rng() % 4) {
-      case 0: expected = testpics::Maze(w, h, 2 + rng() % 12, rng(), (rng() % 4) * 0.1); break;
-      case 1: expected = testpics::Noise(w, h, 0.02 + (rng() % 45) / 100.0, rng()); break;
-      case 2: expected = testpics::OpenArea(w, h, rng()); break;
-      default: expected = testpics::Solid(w, h, reference::kWhite); break;
-    }
-    if (rng() % 3 == 0) testpics::ScrambleAlpha(expected, rng());
-    auto c = MakeContainer(expected);
-    const std::vector<Rgba32> palette = {{255, 0, 0, 255}, {0, 128, 255, 255}, {1, 1, 1, 255},
-                                         {255, 255, 255, 255}, {0, 0, 0, 255}, {9, 200, 9, 3}};
-    for (int f = 0; f < 8; ++f) {
-      const int x = static_cast<int>(rng() % (w + 2)) - 1;
-      const int y = static_cast<int>(rng() % (h + 2)) - 1;
-      Rgba32 color = palette[rng() % palette.size()];
-      if (rng() % 5 == 0) color = Rgba32{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
-      if (rng() % 6 == 0 && x >= 0 && y >= 0 && x < w && y < h) {
-        color = expected.pixels[y * w + x];
-        color.a ^= 0x5A;
-      }
-      const bool onBlack = rng() % 4 == 0;
-      const bool want = reference::Fill(expected, x, y, color, onBlack).result;
-      const bool got = FillAlgorithm::fillImageWithContainer(x, y, *c, color, onBlack);
-      ++fills;
-      started += want;
-      ASSERT_EQ(got, want) << "round " << round << " fill " << f;
-      ASSERT_TRUE(SamePixels(c->getPixels(), expected.pixels, w)) << "round " << round << " fill " << f;
-    }
-  }
-  EXPECT_GT(started, fills / 3);
-}
+TEST(FillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::CompareRandomFills(20240611, 240); }
 
-// Cutting fills off after every possible number of entries shows the queue order itself: the
-// pixels left at each cut are those of the transcription.
-TEST(FillMatchesTranscription, CutOffAtEveryEntry) {
-  std::mt19937 rng(77);
-  int cuts = 0;
-  for (int round = 0; round < 60; ++round) {
-    const int w = 6 + rng() % 40, h = 6 + rng() % 40;
-    Picture original;
-    switch (round % 3) {
-      case 0: original = testpics::Maze(w, h, 2 + rng() % 4, rng(), 0.4); break;
-      case 1: original = testpics::Noise(w, h, 0.1 + (rng() % 30) / 100.0, rng()); break;
-      default: original = testpics::OpenArea(w, h, rng()); break;
-    }
-    const auto [x, y] = WhiteNear(original, rng() % w, rng() % h);
-    Picture full = original;
-    const int needed = reference::Fill(full, x, y, kPaint, false).entriesTaken;
-    for (int limit = 0; limit <= needed; ++limit) {
-      Picture expected = original;
-      reference::Fill(expected, x, y, kPaint, false, limit);
-      auto c = MakeContainer(original);
-      FillAlgorithm::fillImageWithContainer(x, y, *c, kPaint, false, limit);
-      ASSERT_TRUE(SamePixels(c->getPixels(), expected.pixels, w)) << "round " << round << " limit " << limit;
-      ++cuts;
-    }
-  }
-  EXPECT_GT(cuts, 1000);
-}
+TEST(FillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(77, 60); }
 
 }  // namespace
 }  // namespace arbook

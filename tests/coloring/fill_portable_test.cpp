@@ -1,0 +1,15 @@
+// The fill built with its portable block code (the compiler's vector types, as on phones)
+// instead of the x86 one, against the same transcription.
+#include <gtest/gtest.h>
+
+#include "fill_comparison.h"
+
+namespace arbook {
+namespace {
+
+TEST(PortableFillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::CompareRandomFills(424242, 160); }
+
+TEST(PortableFillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(99, 40); }
+
+}  // namespace
+}  // namespace arbook
