@@ -1,7 +1,6 @@
 #include "coloring/drawable_texture_container.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -168,6 +167,8 @@ void DrawableTextureContainer::BradleyLocalTreshold() {
   // sets.
   const std::size_t stride = ((static_cast<std::size_t>(width) + 1 + 15) & ~std::size_t{15}) + 16;
   const std::size_t grayStride = ((static_cast<std::size_t>(width) + 15) & ~std::size_t{15}) + 16;
+  // Kept between calls (under a megabyte for a 2048-wide picture) so that each conversion does
+  // not pay for fresh pages.
   thread_local std::vector<float> tableRing, grayRing;
   tableRing.assign(stride * kTableRing, 0.0f);
   grayRing.resize(grayStride * kGrayRing);

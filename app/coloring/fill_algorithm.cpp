@@ -426,6 +426,7 @@ class RunFill {
 // about a cache miss per run, the row-by-row way a pass over the whole picture.
 constexpr int kQueueFillEntries = 1024;
 constexpr std::size_t kQueueFillPixels = 1 << 16;
+constexpr std::size_t kKeptRuns = 1 << 20;
 
 }  // namespace
 
@@ -463,6 +464,8 @@ bool FillAlgorithm::fillImageWithContainer(int x, int y, DrawableTextureContaine
   const bool done = QueueFill(pic, x, y, colorBits, entryLimit, &kept) ||
                     RunFill(pic, runs, rowFirst).Run(x, y, colorBits, entryLimit);
   if (!done) QueueFill(pic, x, y, colorBits, entryLimit, nullptr);
+  // A picture of noise can have millions of runs; their lists are not kept for the next tap.
+  if (runs.capacity() > kKeptRuns) std::vector<RunInfo>().swap(runs);
   image.addDirtyZone(0, 0, width, height);
   return true;
 }
