@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -214,13 +213,10 @@ void DrawableTextureContainer::BradleyLocalTreshold() {
       for (int x = 0; x < width; ++x) edge(x);
     } else {
       for (int x = 0; x < innerFirst; ++x) edge(x);
-      // Inside, the window is whole and the count fixed. Multiplying by its reciprocal misses
-      // the exact mean by a few units in the last place, so a pixel further than that from its
-      // threshold is decided by the product; any other sends the row through the division.
-      // (A float division gives the same bits as the double division rounded to float: double
-      // carries more than twice float's precision, so the second rounding cannot differ.)
+      // Inside, the window is whole and its count fixed. A float division gives the same bits
+      // as the double division rounded to float: double carries more than twice float's
+      // precision, so the second rounding cannot differ.
       const float count = static_cast<float>((2 * kBradleyRadius + 1) * rows);
-      const float inverse = 1.0f / count;
       const float* a = top + innerFirst + kBradleyRadius + 1;
       const float* b = bottom + innerFirst - kBradleyRadius;
       const float* c = top + innerFirst - kBradleyRadius;
@@ -228,41 +224,10 @@ void DrawableTextureContainer::BradleyLocalTreshold() {
       const float* g = grey + innerFirst;
       unsigned char* o = out + 4 * static_cast<std::size_t>(innerFirst);
       const int n = innerLast + 1 - innerFirst;
-      bool unsure = false;
-      int i = 0;
-      {
-        typedef float F4 __attribute__((vector_size(16)));
-        typedef std::int32_t I4 __attribute__((vector_size(16)));
-        auto load = [](const float* p) {
-          F4 v;
-          std::memcpy(&v, p, sizeof v);
-          return v;
-        };
-        const I4 white4 = I4{} + static_cast<std::int32_t>(whiteBits);
-        const I4 black4 = I4{} + static_cast<std::int32_t>(blackBits);
-        I4 doubt = {};
-        for (; i + 4 <= n; i += 4) {
-          const F4 t = kBradleyFactor * ((load(a + i) + load(b + i) - load(c + i) - load(d + i)) * inverse);
-          const F4 margin = reinterpret_cast<F4>(reinterpret_cast<I4>(t) & 0x7FFFFFFF) * 0x1p-20f;
-          const F4 gv = load(g + i);
-          const I4 white = gv > t + margin;
-          doubt |= ~(white | (gv < t - margin));
-          const I4 bits = (white & white4) | (~white & black4);
-          std::memcpy(o + 4 * static_cast<std::size_t>(i), &bits, sizeof bits);
-        }
-        std::int64_t lanes[2];
-        std::memcpy(lanes, &doubt, sizeof lanes);
-        unsure = (lanes[0] | lanes[1]) != 0;
-      }
-      for (; i < n; ++i) {
+      for (int i = 0; i < n; ++i) {
         const float mean = (a[i] + b[i] - c[i] - d[i]) / count;
-        put(innerFirst + i, g[i] > kBradleyFactor * mean ? whiteBits : blackBits);
-      }
-      if (unsure) {
-        for (int i = 0; i < n; ++i) {
-          const float mean = (a[i] + b[i] - c[i] - d[i]) / count;
-          put(innerFirst + i, g[i] > kBradleyFactor * mean ? whiteBits : blackBits);
-        }
+        const std::uint32_t bits = g[i] > kBradleyFactor * mean ? whiteBits : blackBits;
+        std::memcpy(o + 4 * static_cast<std::size_t>(i), &bits, 4);
       }
       for (int x = innerLast + 1; x < width; ++x) edge(x);
     }
