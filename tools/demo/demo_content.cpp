@@ -14,6 +14,8 @@
 #include "demo/file_output.h"
 #include "demo/sounds.h"
 #include "demo/text_painter.h"
+#include "demo/title_art.h"
+#include "demo/ui_art.h"
 #include "pack/bundle_packer.h"
 #include "platform/png/png_codec.h"
 
@@ -132,6 +134,14 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
         return SavePng(thumb, png::Resize(pic, kThumbSize, kThumbSize)) && SavePng(p, pic);
       });
     }
+  }
+  std::vector<ArtPiece> art = UiArt();
+  for (ArtPiece& piece : TitleArt()) art.push_back(std::move(piece));
+  for (const ArtPiece& piece : art) {
+    once(assets / (piece.path + ".png"), [&piece](const fs::path& p) {
+      const Picture pic = piece.draw();
+      return pic.width == piece.width && pic.height == piece.height && SavePng(p, pic);
+    });
   }
   for (int book = 1; book <= 3; ++book) {
     const std::string n = std::to_string(book);

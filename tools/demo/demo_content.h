@@ -14,6 +14,23 @@
 //   assets/sounds/danceSound.wav      character dance
 //   assets/sounds/titleScanSound.wav  character screen
 //   assets/sounds/recognitionSound.wav  a page recognised by the camera
+//   assets/ui/NAME.png          the app's UI pictures (ui_art.h), RGBA, transparent around
+//                               every shape but the two backgrounds:
+//     main menu   mainBg 1080 x 1920, mainTitle 900 x 420; logOn, logOff, soundOn, soundOff,
+//                 aboutButton 160 x 160; scanButton 840 x 300; bookButton, colorButton
+//                 400 x 400; langChnOn/Off, langEngOn/Off, langKorOn/Off 360 x 120;
+//                 langListBg 300 x 370, langItemBg 270 x 110, langCheck 96 x 96;
+//                 optionChn, optionEng, optionKor 128 x 96
+//     popup       popupPanel 900 x 600, popupButton 240 x 120, popupBigButton 400 x 120,
+//                 popupClose 160 x 160
+//     about       aboutBg 1080 x 1920, backButton 160 x 160, aboutTab 200 x 120,
+//                 aboutBullet 64 x 64, aboutPanel 1000 x 620; sprMain, sprScan, sprChara,
+//                 sprColor, sprInfo 440 x 540
+//     caution     infoPanel 920 x 1100, cautionIcon 180 x 180, toggleBox, toggleCheck 96 x 96,
+//                 infoButton 380 x 130
+//   assets/titles/NAMELANG.png  title banners (560 x 140), NAME one of login, register,
+//                               memberInfo, scan, playlist, coloring, colorConfig and LANG
+//                               one of Chn, Eng, Kor; each in its language's font
 // Sounds are mono 16-bit PCM at 44100 Hz. Every file that already exists is kept; bundles are
 // built in a hidden staging folder (.stage) and packed when all their parts are there.
 #include <filesystem>
