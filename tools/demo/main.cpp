@@ -1,5 +1,6 @@
 // arbook-demo --out DIR [--jobs N]: writes the demo content (bundles, covers, title texts,
-// sounds) under DIR, keeping whatever is already there. See demo_content.h for the layout.
+// sounds, UI pictures) under DIR, keeping whatever is already there. See demo_content.h for
+// the layout.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
