@@ -46,7 +46,7 @@ TEST_P(FixedRatio, PixelBecomesBlackOrWhite) {
 constexpr Rgba32 B = DrawableTextureContainer::BLACK, W = DrawableTextureContainer::WHITE;
 
 INSTANTIATE_TEST_SUITE_P(
-    Boundaries, FixedRatio,
+    PureBWBoundaries, FixedRatio,
     ::testing::Values(RatioCase{"Grey204AtPoint8", {204, 204, 204, 255}, true, B},
                       RatioCase{"Sum613AtPoint8", {205, 204, 204, 255}, true, W},
                       RatioCase{"Sum612AtPoint8", {255, 255, 102, 255}, true, B},
@@ -113,9 +113,9 @@ struct SizeCase {
 
 void PrintTo(const SizeCase& k, std::ostream* os) { *os << k.w << "x" << k.h; }
 
-class Adaptive : public ::testing::TestWithParam<SizeCase> {};
+class AdaptiveThreshold : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(Adaptive, MatchesTranscriptionBitForBit) {
+TEST_P(AdaptiveThreshold, MatchesTranscriptionBitForBit) {
   const auto [w, h] = GetParam();
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     Picture expected = seed == 3 ? RandomColours(w, h, seed) : Scanned(w, h, seed * 31 + w);
@@ -128,7 +128,7 @@ TEST_P(Adaptive, MatchesTranscriptionBitForBit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Adaptive,
+INSTANTIATE_TEST_SUITE_P(BradleySizes, AdaptiveThreshold,
                          ::testing::Values(SizeCase{1, 1}, SizeCase{5, 90}, SizeCase{41, 41},
                                            SizeCase{42, 43}, SizeCase{100, 77}, SizeCase{301, 203}),
                          [](const auto& info) {

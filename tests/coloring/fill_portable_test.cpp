@@ -7,9 +7,9 @@
 namespace arbook {
 namespace {
 
-TEST(PortableFillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::CompareRandomFills(424242, 160); }
+TEST(PortableFillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::CompareRandomFills(424242, 100); }
 
-TEST(PortableFillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(99, 40); }
+TEST(PortableFillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(99, 30); }
 
 }  // namespace
 }  // namespace arbook

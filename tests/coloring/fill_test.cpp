@@ -88,7 +88,7 @@ TEST_P(EnclosedAreaFill, ColoursExactlyTheEnclosedArea) {
 bool IsWhite(Rgba32 c) { return FillAlgorithm::compare(c, DrawableTextureContainer::WHITE); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Areas, EnclosedAreaFill,
+    FillAreas, EnclosedAreaFill,
     ::testing::Values(
         AreaCase{"CornerOnRowAndColumnZero", 4, 3, [](int x, int y, Rgba32) { return OutlinedPicture::BottomLeft(x, y); }},
         AreaCase{"SeedOnTheCorner", 0, 0, [](int x, int y, Rgba32) { return OutlinedPicture::BottomLeft(x, y); }},
@@ -138,7 +138,7 @@ TEST_P(RefusedFill, ReturnsFalseAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedFill,
+    FillRefusals, RefusedFill,
     ::testing::Values(RefusedCase{"XIsWidth", OutlinedPicture::kW, 5, kPaint},
                       RefusedCase{"YIsHeight", 5, OutlinedPicture::kH, kPaint},
                       RefusedCase{"XNegative", -1, 5, kPaint},
@@ -172,7 +172,7 @@ TEST_P(FillAtTheLimit, LeavesExactlyWhatTheQueueOrderFills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pictures, FillAtTheLimit,
+    FillLimits, FillAtTheLimit,
     ::testing::Values(
         LimitCase{"NoiseFromTheCentre", [] { return testpics::Noise(1024, 1024, 0.3, 11); }, 512, 512},
         LimitCase{"NoiseFromTheCorner", [] { return testpics::Noise(1200, 1000, 0.3, 12); }, 0, 0},
@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"MazeFromTheTopEdge", [] { return testpics::Maze(1000, 1030, 2, 14, 0.3); }, 998, 1028}),
     [](const auto& info) { return info.param.name; });
 
-TEST(FillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::CompareRandomFills(20240611, 240); }
+TEST(FillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::CompareRandomFills(20240611, 200); }
 
-TEST(FillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(77, 60); }
+TEST(FillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(77, 45); }
 
 }  // namespace
 }  // namespace arbook

@@ -56,7 +56,7 @@ TEST_P(TextureFormatChoice, FirstSupportedInOrderOrTheError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Devices, TextureFormatChoice,
+    TextureFormats, TextureFormatChoice,
     ::testing::Values(
         FormatCase{"All", [](TextureFormat) { return true; }, TextureFormat::ARGB32},
         FormatCase{"No32BitArgb", [](TextureFormat f) { return f != TextureFormat::ARGB32; }, TextureFormat::RGBA4444},
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"None", [](TextureFormat) { return false; }, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
-TEST(Creation, CopiesTheSourceAndUploadsItOnce) {
+TEST(ContainerCreation, CopiesTheSourceAndUploadsItOnce) {
   const Picture p = Gradient(13, 7);
   auto c = MakeContainer(p);
   EXPECT_EQ(c->getWidth(), 13);
@@ -84,7 +84,7 @@ TEST(Creation, CopiesTheSourceAndUploadsItOnce) {
   EXPECT_EQ(c->getCurrentIndexForHistory(), -1);
 }
 
-TEST(Creation, RefusesASourceWithoutMatchingPixels) {
+TEST(ContainerCreation, RefusesASourceWithoutMatchingPixels) {
   const Picture p = Gradient(4, 4);
   const PictureSource bad[] = {{4, 5, p.pixels}, {0, 4, {}}, {4, -1, p.pixels}, {-4, -4, p.pixels}};
   for (const PictureSource& s : bad) {
@@ -94,7 +94,7 @@ TEST(Creation, RefusesASourceWithoutMatchingPixels) {
   }
 }
 
-TEST(Creation, FromATexture) {
+TEST(ContainerCreation, FromATexture) {
   const Picture p = Gradient(5, 3);
   TexturePtr source = Texture2D::Create(5, 3);
   source->SetPixels32(p.pixels);
@@ -133,7 +133,7 @@ TextureRegion R(int x, int y, int w, int h) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DirtyZones,
+    DirtyZoneCases, DirtyZones,
     ::testing::Values(ZoneCase{"TwoApart", {R(10, 10, 5, 5), R(30, 2, 5, 5)}, R(10, 2, 25, 13)},
                       ZoneCase{"Single", {R(3, 4, 5, 6)}, R(3, 4, 5, 6)},
                       ZoneCase{"CornerClampedSizeKept", {R(-3, -4, 5, 6)}, R(0, 0, 5, 6)},
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A 20 x 16 white picture with a vertical outline at x = 8.
-class UploadTest : public ::testing::Test {
+class TextureUpload : public ::testing::Test {
  protected:
   void SetUp() override {
     Picture p = testpics::Solid(20, 16, reference::kWhite);
@@ -159,7 +159,7 @@ class UploadTest : public ::testing::Test {
   int uploads = 0, applies = 0;
 };
 
-TEST_F(UploadTest, FillIsUploadedWholeOnceOnTheNextCall) {
+TEST_F(TextureUpload, FillIsUploadedWholeOnceOnTheNextCall) {
   ASSERT_TRUE(c->PaintBucketTool(3, 3, Rgba32{10, 20, 30, 255}));
   EXPECT_EQ(texture->uploadCount(), uploads);  // the fill itself touches only the buffer
   EXPECT_EQ(c->getTexture(), texture);
@@ -174,7 +174,7 @@ TEST_F(UploadTest, FillIsUploadedWholeOnceOnTheNextCall) {
   EXPECT_EQ(texture->applyCount(), applies + 1);
 }
 
-TEST_F(UploadTest, OnlyTheDirtyRectangleIsUploaded) {
+TEST_F(TextureUpload, OnlyTheDirtyRectangleIsUploaded) {
   for (Rgba32& p : c->getPixels()) p = Rgba32{1, 2, 3, 4};
   c->addDirtyZone(2, 5, 4, 3);
   const std::vector<Rgba32> area = c->getDirtyAreaAsColorArray();
@@ -189,7 +189,7 @@ TEST_F(UploadTest, OnlyTheDirtyRectangleIsUploaded) {
 }
 
 // The rectangle's far edges are not clamped; copying it must still stay inside the buffer.
-TEST_F(UploadTest, RectangleReachingPastTheEdgeCopiesOnlyThePicture) {
+TEST_F(TextureUpload, RectangleReachingPastTheEdgeCopiesOnlyThePicture) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 20; ++x) c->getPixels()[y * 20 + x] = Rgba32{uint8_t(x), uint8_t(y), 7, 255};
   c->addDirtyZone(17, 13, 10, 10);
@@ -208,7 +208,7 @@ TEST_F(UploadTest, RectangleReachingPastTheEdgeCopiesOnlyThePicture) {
   EXPECT_EQ(texture->GetPixel32(16, 15), (Rgba32{255, 255, 255, 255}));
 }
 
-TEST_F(UploadTest, DirtyWithAnEmptyRectangleUploadsEverything) {
+TEST_F(TextureUpload, DirtyWithAnEmptyRectangleUploadsEverything) {
   for (Rgba32& p : c->getPixels()) p = Rgba32{9, 9, 9, 9};
   c->addDirtyZone(4, 4, 0, 0);
   EXPECT_TRUE(c->getIsDirty());
@@ -218,7 +218,7 @@ TEST_F(UploadTest, DirtyWithAnEmptyRectangleUploadsEverything) {
   EXPECT_TRUE(SamePixels(texture->GetPixels32(), c->getPixels(), 20));
 }
 
-TEST_F(UploadTest, MarkFullAsDirtyCoversThePicture) {
+TEST_F(TextureUpload, MarkFullAsDirtyCoversThePicture) {
   c->MarkFullAsDirty();
   EXPECT_EQ(c->getDirtyArea(), TextureRegion(0, 0, 20, 16, 20, 16));
 }
