@@ -1,6 +1,7 @@
 // PaintBucketTool against OpenCV's cv::floodFill (4-connected, exact match, 3 channels) and
 // against one recolouring pass that reads, compares and writes every pixel once: the floor for
-// any fill. Each picture is restored before every timed run; the restore is not timed.
+// any fill. Each picture is restored before every timed run; the restore is not timed. Before
+// the timings, each fill is checked bit for bit against the transcription kept with the tests.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tests/coloring/reference_paint.h"
 #include "coloring/drawable_texture_container.h"
 #include "coloring/fill_algorithm.h"
 #include "common/ratio.h"
@@ -77,6 +79,12 @@ bool Run(const std::string& name, const benchpics::Picture& pic, int sx, int sy)
     return false;
   }
   DrawableTextureContainer& c = *made.container;
+  arbook::reference::Picture expected{pic.width, pic.height, pic.pixels};
+  const arbook::reference::FillOutcome outcome = arbook::reference::Fill(expected, sx, sy, kPaint, false);
+  c.PaintBucketTool(sx, sy, kPaint);
+  const bool same = std::equal(expected.pixels.begin(), expected.pixels.end(), c.getPixels().begin());
+  std::printf("%-14s identical to the transcription: %s (%d queue entries%s)\n", name.c_str(), same ? "yes" : "NO",
+              outcome.entriesTaken, outcome.cutOff ? ", cut off" : "");
   cv::Mat pristine(pic.height, pic.width, CV_8UC3), work;
   for (int y = 0; y < pic.height; ++y)
     for (int x = 0; x < pic.width; ++x) {
@@ -105,7 +113,7 @@ bool Run(const std::string& name, const benchpics::Picture& pic, int sx, int sy)
   bench::PrintPair(name + " PaintBucketTool", ours, "recolour pass", floor);
   bool ok = bench::Ratio("fill_" + name + "_vs_opencv", ours / opencv, "<=", 0.8);
   ok = bench::Ratio("fill_" + name + "_vs_recolour", ours / floor, "<=", 2.5) && ok;
-  return ok;
+  return ok && same;
 }
 
 }  // namespace
