@@ -137,7 +137,7 @@ void DrawMainTitle(SmoothCanvas& c) {
   c.Fill(plaque, Vertical(y0, Color32{255, 226, 150, 255}, y1, kCream));
   c.Fill(plaque.Grown(-4.5).Outline(9), kOrange);
   c.Fill(plaque.Grown(-16).Outline(2.5), WithAlpha(kOrange, 110));
-  DrawLabel(c, "My Picture Books", Script::Latin, {w / 2, (y0 + y1) / 2}, static_cast<int>(x1 - x0 - 90),
+  DrawLabel(c, "AR Bramkin", Script::Latin, {w / 2, (y0 + y1) / 2}, static_cast<int>(x1 - x0 - 90),
             static_cast<int>((y1 - y0) * 0.5), {kBrown, 6, kWhite, 4});
 }
 

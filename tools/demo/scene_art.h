@@ -9,7 +9,7 @@ enum class Section { Main, Scan, Chara, Color, Info };
 
 void DrawMainBackground(SmoothCanvas& c);   // sky, clouds, stars, hills with flowers
 void DrawAboutBackground(SmoothCanvas& c);  // warm paper with soft dots and stars
-void DrawMainTitle(SmoothCanvas& c);        // "My Picture Books" on a ribbon under a book
+void DrawMainTitle(SmoothCanvas& c);        // "AR Bramkin" on a ribbon under a book
 void DrawSection(SmoothCanvas& c, Section section);
 
 }  // namespace arbook::demo
