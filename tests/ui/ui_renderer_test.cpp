@@ -76,6 +76,17 @@ TEST_F(UiRendererTest, ImagesCoverTheirPixelsInDrawingOrder) {
   Canvas* above = MakeCanvas({kWidth, kHeight}, "Above");
   above->SetSortingOrder(1);
   AddImage("top", 30, 20, 4, 4, kBlue, above->object());
+  // A canvas inside the lower one that sorts on its own comes out on top of everything; one
+  // that does not stays in its parent's place.
+  Canvas* own = Canvas::CreateObject("Own", below->object());
+  own->object()->rectTransform()->Stretch();
+  own->SetOverrideSorting(true);
+  own->SetSortingOrder(2);
+  AddImage("ownTop", 32, 22, 1, 1, kRed, own->object());
+  Canvas* inherited = Canvas::CreateObject("Inherited", below->object());
+  inherited->object()->rectTransform()->Stretch();
+  inherited->SetSortingOrder(5);
+  AddImage("inheritedTop", 20, 20, 1, 1, kBlue, inherited->object());
   Render();
   ExpectPixels({
       {8, 8, kRed},      // the red's first pixel
@@ -93,6 +104,8 @@ TEST_F(UiRendererTest, ImagesCoverTheirPixelsInDrawingOrder) {
       {33, 23, kBlue},
       {34, 23, kGreen},
       {29, 20, kGreen},
+      {32, 22, kRed},    // the canvas sorted on its own, over the blue
+      {20, 20, kGreen},  // the one that is not, under the green
   });
 }
 
