@@ -124,10 +124,19 @@ bool IsOpeningPunctuation(char32_t c) {
   return opening.find(c) != std::u32string_view::npos;
 }
 
+// Korean is written with spaces between words and reads badly when a word is split, so Hangul
+// breaks like Latin text (at blanks); Chinese and Japanese may break between any characters.
+bool IsHangul(char32_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xA960 && c <= 0xA97F) ||
+         (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+bool BreaksAnywhere(char32_t c) { return IsWideCharacter(c) && !IsHangul(c); }
+
 bool CanBreakBetween(char32_t before, char32_t after) {
   if (IsBlank(before)) return true;
   if (IsClosingPunctuation(after) || IsOpeningPunctuation(before)) return false;
-  return IsWideCharacter(before) || IsWideCharacter(after);
+  return BreaksAnywhere(before) || BreaksAnywhere(after);
 }
 
 // ---- Wrapping ------------------------------------------------------------------------------

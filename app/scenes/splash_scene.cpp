@@ -2,7 +2,10 @@
 
 #include "account/startup_login.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
+#include "platform/preferences.h"
 #include "scenes/app_assets.h"
+#include "scenes/shell_ui_kit.h"
 #include "scenes/startup_ui.h"
 #include "shell/splash_manager.h"
 
@@ -10,14 +13,28 @@ namespace arbook {
 
 void RegisterSplashScene(Engine& engine) { engine.scenes().Register("Splash", BuildSplashScene); }
 
+namespace {
+
+// The warning speaks the language the user chose last, or the app's first-run language.
+std::string WarningLanguage() {
+  std::string lang = Preferences::GetString("lang");
+  return lang == "eng" || lang == "chn" ? lang : "kor";
+}
+
+}  // namespace
+
 void BuildSplashScene(Scene& scene) {
   using namespace startup_ui;
   AppAssets& assets = AppAssets::Get();
   const FontPtr& font = assets.engFont;
+  const std::string lang = WarningLanguage();
+  const FontPtr& warningFont = lang == "eng" ? assets.engFont : (lang == "chn" ? assets.chnFont : assets.korFont);
+  auto say = [&](const char* key) { return assets.localization.TextFor(key, lang); };
 
   Object* canvas = CreateCanvas(scene, {255, 248, 231, 255});
-  Object* title = Place("noLo_Title", canvas, {0, 0.55f}, {1, 0.7f}, {40, 0}, {-40, 0});
-  AddText(title, "AR Bramkin", font, 110, TextAnchor::MiddleCenter);
+  shell_ui::AddImage(shell_ui::Fill(canvas, "splashBg"), shell_ui::Picture("mainBg"))->SetRaycastTarget(false);
+  Object* title = Place("splashTitle", canvas, {0, 0.55f}, {1, 0.75f}, {60, 0}, {-60, 0});
+  shell_ui::AddImage(title, shell_ui::Picture("mainTitle"), true)->SetRaycastTarget(false);
 
   Slider* progress = CreateProgressBar("progress", canvas, {0.5f, 0.3f}, {840, 48});
   Object* verObj = Place("verText", canvas, {0, 0}, {1, 0}, {40, 40}, {-40, 120});
@@ -27,12 +44,10 @@ void BuildSplashScene(Scene& scene) {
   Object* warningCell = Place("warningCell", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   AddPanel(warningCell, {0, 0, 0, 160});
   Object* box = Place("warningBox", warningCell, {0.08f, 0.35f}, {0.92f, 0.65f}, {0, 0}, {0, 0});
-  AddPanel(box, {255, 255, 255, 255});
-  Object* message = Place("noLo_Warning", box, {0, 0.35f}, {1, 1}, {48, 0}, {-48, -40});
-  AddText(message,
-          "The book content could not be downloaded.\nPlease connect to the internet and start the app again.",
-          font, 44, TextAnchor::MiddleCenter);
-  Button* warningBtn = CreateButton("warningBtn", box, {0.5f, 0.18f}, {420, 130}, "OK", font);
+  shell_ui::AddImage(box, shell_ui::Picture("infoPanel"));
+  Object* message = Place("noLo_Warning", box, {0, 0.35f}, {1, 1}, {64, 0}, {-64, -48});
+  AddText(message, say("UI_splash_Offline"), warningFont, 48, TextAnchor::MiddleCenter);
+  Button* warningBtn = CreateButton("warningBtn", box, {0.5f, 0.18f}, {420, 130}, say("UI_splash_Quit"), warningFont);
   warningCell->SetActive(false);
 
   Object* managerObj = scene.CreateRoot("SplashManager");

@@ -38,7 +38,7 @@ Text* AddText(Object* obj, const std::string& text, const FontPtr& font, int siz
 Button* CreateButton(const std::string& name, Object* parent, Vector2 anchor, Vector2 size, const std::string& label,
                      const FontPtr& font) {
   Object* obj = Place(name, parent, anchor, anchor, {-size.x / 2, -size.y / 2}, {size.x / 2, size.y / 2});
-  AddPanel(obj, {255, 214, 102, 255});
+  shell_ui::AddImage(obj, shell_ui::Picture("popupBigButton"));
   auto* button = obj->AddComponent<Button>();
   Object* text = Place("Text", obj, {0, 0}, {1, 1}, {16, 8}, {-16, -8});
   AddText(text, label, font, 48, TextAnchor::MiddleCenter);

@@ -108,7 +108,9 @@ TEST_F(StartupSequenceTest, BarFillsItsLastTenthOverOneSecondThenTheChecksBegin)
       sawHalf = true;
       EXPECT_FLOAT_EQ(splash->progress->value(), 0.95f);
     }
-    if (!splash->checkDone) EXPECT_LT(splash->progress->value(), 1.0f);
+    if (!splash->checkDone) {
+      EXPECT_LT(splash->progress->value(), 1.0f);
+    }
   }
   EXPECT_TRUE(sawHalf);
   ASSERT_TRUE(splash->checkDone);

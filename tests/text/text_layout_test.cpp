@@ -48,11 +48,13 @@ TEST_F(FixedLayout, WrapsAtBlanksAndCjkAndCutsOnlyWhatCannotBreak) {
       {"ab   cd", 20, {"ab", "cd"}, {10, 10}, false},       // the blanks at the break go
       {"  ab", 100, {"  ab"}, {20}, false},                   // leading blanks stay
       {"ab  ", 100, {"ab"}, {10}, false},                     // trailing blanks never count
-      {"가나다라", 25, {"가나", "다라"}, {20, 20}, false},    // Hangul breaks anywhere
-      {"你好世界", 30, {"你好世", "界"}, {30, 10}, false},
-      {"가나。", 20, {"가", "나。"}, {10, 20}, false},         // no break before closing marks
+      {"가나 다라", 25, {"가나", "다라"}, {20, 20}, false},   // Hangul breaks at blanks, like Latin
+      {"가나다라", 25, {"가나", "다라"}, {20, 20}, true},      // and a too-long word is cut
+      {"你好世界", 30, {"你好世", "界"}, {30, 10}, false},     // Chinese breaks anywhere
+      {"你好。", 20, {"你", "好。"}, {10, 20}, false},         // no break before closing marks
       {"“你好”", 20, {"“你", "好”"}, {15, 15}, false},         // nor after opening ones
-      {"ab가나", 15, {"ab", "가", "나"}, {10, 10, 10}, false}, // Latin then CJK may break
+      {"ab你好", 15, {"ab", "你", "好"}, {10, 10, 10}, false}, // Latin then CJK may break
+      {"ab가나", 15, {"ab", "가", "나"}, {10, 10, 10}, true},  // Latin then Hangul is one word
       {"abcdefgh", 20, {"abcd", "efgh"}, {20, 20}, true},     // a too-long word is cut
       {"ab abcdefgh", 20, {"ab", "abcd", "efgh"}, {10, 20, 20}, true},
       {"ab\ncd", 100, {"ab", "cd"}, {10, 10}, false},
@@ -184,7 +186,7 @@ TEST(BestFit, FindsTheLargestFittingSize) {
       // Spacing 2: three lines of one word each need 1.25 s x (1 + 2 + 2) <= 40, so s = 6.
       {"aa aa aa", 10, 40, 1, 20, 2.0f, 6},
       // Wide characters: 4 per line of 40 px at s = 10 gives 2 lines of 12.5; s = 11 needs 3 lines.
-      {"가나다라마바사아", 40, 30, 4, 20, 1.0f, 10},
+      {"你好世界你好世界", 40, 30, 4, 20, 1.0f, 10},
       // Nothing fits: the minimum.
       {"aaaa aaaa", 1, 1, 5, 30, 1.0f, 5},
       {"a", 0, 100, 3, 30, 1.0f, 3},
