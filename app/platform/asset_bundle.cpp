@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/background_work.h"
 #include "platform/picture_codec.h"
 
 namespace arbook {
@@ -91,7 +92,8 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
   AssetBundleCreateRequest* raw = request.get();
   // The request outlives its worker: its destructor waits on the future.
   try {
-    request->result_ = std::async(std::launch::async, [path, raw]() -> std::shared_ptr<AssetBundle> {
+    auto token = std::make_shared<BackgroundWork::Token>();
+    request->result_ = std::async(std::launch::async, [path, raw, token]() mutable -> std::shared_ptr<AssetBundle> {
       std::shared_ptr<AssetBundle> bundle;
       try {
         bundle = Open(path, &raw->progress_);
@@ -99,6 +101,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
         bundle = nullptr;
       }
       raw->progress_.store(1.0f);
+      token.reset();
       raw->done_.store(true, std::memory_order_release);
       return bundle;
     });

@@ -100,7 +100,6 @@ class Engine {
   // until it removes it.
   void AddHook(FramePhase phase, FrameHook* hook);
   void RemoveHook(FramePhase phase, FrameHook* hook);
-  void SetHook(FramePhase phase, FrameHook* hook) { AddHook(phase, hook); }
 
   // Quitting the application: the host ends its loop when this is set.
   void Quit() { quitRequested_ = true; }

@@ -4,6 +4,7 @@
 
 #include "platform/canvas.h"
 #include "platform/graphic.h"
+#include "platform/scroll_rect.h"
 #include "platform/selectable.h"
 
 namespace arbook {
@@ -64,12 +65,12 @@ void Collect(Object* obj, int group, std::vector<DrawGroup>& groups) {
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(engine), previous_(Current()) {
-  engine_.SetHook(FramePhase::UiEvents, this);
+  engine_.AddHook(FramePhase::UiEvents, this);
   Current() = this;
 }
 
 EventSystem::~EventSystem() {
-  engine_.SetHook(FramePhase::UiEvents, nullptr);
+  engine_.RemoveHook(FramePhase::UiEvents, this);
   if (Current() == this) Current() = previous_;
 }
 
@@ -80,10 +81,22 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
   for (Scene* s : engine_.scenes().LoadedScenes())
     for (auto& root : s->roots()) Collect(root.get(), -1, groups);
   std::stable_sort(groups.begin(), groups.end(), [](const DrawGroup& a, const DrawGroup& b) { return a.order < b.order; });
+  // What a scroll view's viewport hides is drawn clipped, so it cannot be hit either.
+  std::vector<const Object*> viewports;
+  for (ScrollRect* scroll : engine_.FindObjectsOfType<ScrollRect>())
+    if (RectTransform* vp = scroll->viewport()) viewports.push_back(vp->object());
+  auto clippedAway = [&](const Graphic* gr) {
+    for (const Object* o = gr->object()->parent(); o; o = o->parent())
+      if (std::find(viewports.begin(), viewports.end(), o) != viewports.end() &&
+          !o->rectTransform()->ScreenRect().Contains(screen))
+        return true;
+    return false;
+  };
   std::vector<Graphic*> hits;
   for (auto& g : groups)
     for (Graphic* gr : g.graphics)
-      if (gr->raycastTarget() && gr->isActiveAndEnabled() && gr->RaycastHit(screen)) hits.push_back(gr);
+      if (gr->raycastTarget() && gr->isActiveAndEnabled() && gr->RaycastHit(screen) && !clippedAway(gr))
+        hits.push_back(gr);
   std::reverse(hits.begin(), hits.end());
   return hits;
 }

@@ -6,9 +6,9 @@
 
 namespace arbook {
 
-UiLayout::UiLayout(Engine& engine) : engine_(engine) { engine_.SetHook(FramePhase::Layout, this); }
+UiLayout::UiLayout(Engine& engine) : engine_(engine) { engine_.AddHook(FramePhase::Layout, this); }
 
-UiLayout::~UiLayout() { engine_.SetHook(FramePhase::Layout, nullptr); }
+UiLayout::~UiLayout() { engine_.RemoveHook(FramePhase::Layout, this); }
 
 void UiLayout::Run() {
   for (Scene* s : engine_.scenes().LoadedScenes()) {

@@ -1,6 +1,7 @@
 #include "scenes/shell_ui_kit.h"
 
 #include "scenes/app_assets.h"
+#include "shell/controller.h"
 
 namespace arbook::shell_ui {
 
@@ -56,6 +57,9 @@ Image* AddColor(Object* obj, Color color) {
 Text* AddText(Object* obj, const std::string& text, int size, TextAnchor alignment) {
   auto* t = obj->AddComponent<Text>();
   t->SetFont(AppAssets::Get().engFont);
+  // Every text of the app's screens wears this colour, also those first shown after the
+  // screen's first frame (which only recolours what is visible then).
+  t->SetColor(Controller::kTextColor);
   t->SetText(text);
   t->SetFontSize(size);
   t->SetAlignment(alignment);

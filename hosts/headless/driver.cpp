@@ -10,6 +10,7 @@
 
 #include "hosts/common/host_platform.h"
 #include "platform/application.h"
+#include "platform/background_work.h"
 #include "platform/canvas.h"
 #include "platform/debug_log.h"
 #include "platform/diagnostics.h"
@@ -159,7 +160,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     runOptions.dataDir = settings.dataDir;
     runOptions.backgroundBusy = [] {
       WebClient* client = WebService::Current();
-      return client && client->activeCount() > 0;
+      return (client && client->activeCount() > 0) || BackgroundWork::Pending() > 0;
     };
     ScriptRunner runner(engine, runOptions, streams.out, err);
     AddScreenshotCommand(runner, ScriptFolder(options.scriptPath.value_or("")));

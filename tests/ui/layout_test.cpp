@@ -182,3 +182,28 @@ TEST_F(ScrollRectTest, ButtonInsideTheListLosesItsClickToTheScroll) {
 
 }  // namespace
 }  // namespace arbook::testing
+
+namespace arbook::testing {
+namespace {
+
+TEST_F(ScrollRectTest, ContentScrolledOutOfTheViewportCannotBeHit) {
+  // 600 pixels of content hang below the viewport; a cell there is drawn clipped away.
+  Object* hidden = AddBox("hiddenCell", 0, 400, 400, 100, contentObj);
+  hidden->AddComponent<Image>();
+  Object* below = AddBox("belowView", 340, 560, 400, 150);
+  below->AddComponent<Image>();
+  below->SetSiblingIndex(0);  // drawn first, so only clipping lets it win
+  Step();
+  const Rect cell = hidden->rectTransform()->ScreenRect();
+  ASSERT_LT(cell.yMax(), 760);  // really outside the viewport
+  const Vector2 point = cell.center();
+  EXPECT_EQ(events.Raycast(point), below);
+  // Inside the viewport the content is hit as before.
+  Object* shown = AddBox("shownCell", 0, 900, 400, 100, contentObj);
+  shown->AddComponent<Image>();
+  Step();
+  EXPECT_EQ(events.Raycast(shown->rectTransform()->ScreenRect().center()), shown);
+}
+
+}  // namespace
+}  // namespace arbook::testing
