@@ -101,8 +101,9 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
         bundle = nullptr;
       }
       raw->progress_.store(1.0f);
-      token.reset();
       raw->done_.store(true, std::memory_order_release);
+      // Counted until after "done", so a host never sees the work neither pending nor done.
+      token.reset();
       return bundle;
     });
   } catch (const std::exception&) {

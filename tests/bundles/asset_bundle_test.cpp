@@ -9,6 +9,7 @@
 #include "bundle_test_support.h"
 #include "pack/bundle_packer.h"
 #include "platform/asset_bundle.h"
+#include "platform/background_work.h"
 #include "platform/picture_codec.h"
 #include "platform/zip/zip_layout.h"
 
@@ -150,6 +151,17 @@ TEST_F(AssetBundleTest, SameFileOpensTwiceAtOnce) {
   EXPECT_EQ(a->assetBundle(), a->assetBundle());
   EXPECT_TRUE(a->assetBundle()->LoadTexture("p"));
   EXPECT_TRUE(b->assetBundle()->LoadTexture("p"));
+}
+
+TEST_F(AssetBundleTest, AnOpenOffTheMainThreadCountsAsPendingWorkUntilItIsDone) {
+  AddPicture(dir / "col/p.png");
+  const fs::path file = Pack("col");
+  const int before = BackgroundWork::Pending();
+  auto op = AssetBundle::LoadFromFileAsync(file.string());
+  // Until it is done, the open is counted; once done, the count drops back.
+  while (!op->done()) ASSERT_GT(BackgroundWork::Pending(), before);
+  EXPECT_TRUE(op->assetBundle());  // waits for the worker to finish
+  EXPECT_EQ(BackgroundWork::Pending(), before);
 }
 
 // Files that are no bundle: each gives a null bundle, through both ways of opening.
