@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <functional>
 
 namespace bench {
 
@@ -23,6 +24,31 @@ double MedianSeconds(int reps, F&& fn) {
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
+}
+
+// Median seconds of each of several operations, measured in turns so that all of them see the
+// same load of the machine. Each has its untimed setup; the first turn warms up.
+struct Timed {
+  std::function<void()> setup, op;
+};
+
+inline std::vector<double> MedianSecondsInTurns(int reps, const std::vector<Timed>& ops) {
+  std::vector<std::vector<double>> t(ops.size());
+  for (int i = 0; i <= reps; ++i) {
+    for (size_t k = 0; k < ops.size(); ++k) {
+      ops[k].setup();
+      const auto a = std::chrono::steady_clock::now();
+      ops[k].op();
+      const auto b = std::chrono::steady_clock::now();
+      if (i > 0) t[k].push_back(std::chrono::duration<double>(b - a).count());
+    }
+  }
+  std::vector<double> out;
+  for (auto& v : t) {
+    std::sort(v.begin(), v.end());
+    out.push_back(v[v.size() / 2]);
+  }
+  return out;
 }
 
 inline void PrintPair(const std::string& what, double ours, const std::string& peerName, double peer,

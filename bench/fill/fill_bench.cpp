@@ -30,30 +30,6 @@ using arbook::Rgba32;
 constexpr Rgba32 kPaint{230, 120, 40, 255};
 constexpr int kReps = 21;
 
-// Median seconds of each of several operations, measured in turns so that all of them see the
-// same load of the machine. Each has its untimed setup; the first turn warms up.
-struct Timed {
-  std::function<void()> setup, op;
-};
-
-std::vector<double> MedianSeconds(int reps, const std::vector<Timed>& ops) {
-  std::vector<std::vector<double>> t(ops.size());
-  for (int i = 0; i <= reps; ++i) {
-    for (size_t k = 0; k < ops.size(); ++k) {
-      ops[k].setup();
-      const auto a = std::chrono::steady_clock::now();
-      ops[k].op();
-      const auto b = std::chrono::steady_clock::now();
-      if (i > 0) t[k].push_back(std::chrono::duration<double>(b - a).count());
-    }
-  }
-  std::vector<double> out;
-  for (auto& v : t) {
-    std::sort(v.begin(), v.end());
-    out.push_back(v[v.size() / 2]);
-  }
-  return out;
-}
 
 // The floor: every pixel read, compared on r, g, b and written back once.
 void Recolour(std::vector<Rgba32>& pixels, Rgba32 target, Rgba32 color) {
@@ -94,7 +70,7 @@ bool Run(const std::string& name, const benchpics::Picture& pic, int sx, int sy)
   int cvArea = 0;
   std::vector<Rgba32> plain;
   const Rgba32 target = pic.pixels[size_t(sy) * pic.width + sx];
-  const std::vector<double> t = MedianSeconds(kReps, {
+  const std::vector<double> t = bench::MedianSecondsInTurns(kReps, {
       {[&] { std::copy(pic.pixels.begin(), pic.pixels.end(), c.getPixels().begin()); },
        [&] { c.PaintBucketTool(sx, sy, kPaint); }},
       {[&] { pristine.copyTo(work); },

@@ -27,30 +27,6 @@ using arbook::Rgba32;
 
 constexpr int kReps = 15;
 
-// Median seconds of each of several operations, measured in turns so that all of them see the
-// same load of the machine. Each has its untimed setup; the first turn warms up.
-struct Timed {
-  std::function<void()> setup, op;
-};
-
-std::vector<double> MedianSeconds(int reps, const std::vector<Timed>& ops) {
-  std::vector<std::vector<double>> t(ops.size());
-  for (int i = 0; i <= reps; ++i) {
-    for (size_t k = 0; k < ops.size(); ++k) {
-      ops[k].setup();
-      const auto a = std::chrono::steady_clock::now();
-      ops[k].op();
-      const auto b = std::chrono::steady_clock::now();
-      if (i > 0) t[k].push_back(std::chrono::duration<double>(b - a).count());
-    }
-  }
-  std::vector<double> out;
-  for (auto& v : t) {
-    std::sort(v.begin(), v.end());
-    out.push_back(v[v.size() / 2]);
-  }
-  return out;
-}
 
 // A colouring page as a phone camera sees it: uneven light, a tint, sensor noise, soft alpha.
 benchpics::Picture Scan(int size) {
@@ -104,7 +80,7 @@ int main() {
   cv::Mat rgba(kSize, kSize, CV_8UC4, const_cast<Rgba32*>(scan.pixels.data())), grey, bw;
   std::vector<Rgba32> plain;
   arbook::TexturePtr plainTexture = arbook::Texture2D::Create(kSize, kSize);
-  const std::vector<double> t = MedianSeconds(kReps, {
+  const std::vector<double> t = bench::MedianSecondsInTurns(kReps, {
       {restore, [&] { c.BradleyLocalTreshold(); }},
       {[] {},
        [&] {
