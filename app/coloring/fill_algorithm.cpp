@@ -68,6 +68,52 @@ inline unsigned SimdMask(const Rgba32* p, std::uint32_t key) {
 inline void Fill4(Rgba32* p, std::uint32_t color) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi32(static_cast<int>(color)));
 }
+
+// SimdMask, and in *exact the pixels that are exactly `whole`, alpha too.
+inline unsigned SimdMasks(const Rgba32* p, std::uint32_t key, std::uint32_t whole, unsigned* exact) {
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(kRgbMask));
+  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+  const __m128i w = _mm_set1_epi32(static_cast<int>(whole));
+  const __m128i* q = reinterpret_cast<const __m128i*>(p);
+  __m128i a[4], e[4];
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(q + i);
+    a[i] = _mm_cmpeq_epi32(_mm_and_si128(v, mask), k);
+    e[i] = _mm_cmpeq_epi32(v, w);
+  }
+  *exact = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(e[0], e[1]), _mm_packs_epi32(e[2], e[3]))));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a[0], a[1]), _mm_packs_epi32(a[2], a[3]))));
+}
+
+// SimdMask of the 16 pixels from p, which also paints those of them that are exactly `whole`
+// (alpha too) and sets *exact to their bits.
+inline unsigned MatchAndPaint(Rgba32* p, std::uint32_t key, std::uint32_t whole, std::uint32_t color,
+                              unsigned* exact) {
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(kRgbMask));
+  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+  const __m128i w = _mm_set1_epi32(static_cast<int>(whole));
+  __m128i* q = reinterpret_cast<__m128i*>(p);
+  __m128i v[4], e[4];
+  __m128i a[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i] = _mm_loadu_si128(q + i);
+    a[i] = _mm_cmpeq_epi32(_mm_and_si128(v[i], mask), k);
+    e[i] = _mm_cmpeq_epi32(v[i], w);
+  }
+  const unsigned m = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a[0], a[1]), _mm_packs_epi32(a[2], a[3]))));
+  const unsigned x = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(e[0], e[1]), _mm_packs_epi32(e[2], e[3]))));
+  if (x) {
+    const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+    for (int i = 0; i < 4; ++i)
+      _mm_storeu_si128(q + i, _mm_or_si128(_mm_and_si128(e[i], c), _mm_andnot_si128(e[i], v[i])));
+  }
+  *exact = x;
+  return m;
+}
 #else
 // Portable form through the compiler's vector types (NEON on phones).
 typedef std::uint32_t Lanes __attribute__((vector_size(16)));
@@ -89,6 +135,48 @@ inline unsigned SimdMask(const Rgba32* p, std::uint32_t key) {
 inline void Fill4(Rgba32* p, std::uint32_t color) {
   const Lanes c = {color, color, color, color};
   std::memcpy(static_cast<void*>(p), &c, sizeof c);
+}
+
+inline unsigned SimdMasks(const Rgba32* p, std::uint32_t key, std::uint32_t whole, unsigned* exact) {
+  const Lanes mask = {kRgbMask, kRgbMask, kRgbMask, kRgbMask};
+  const Lanes k = {key, key, key, key};
+  const Lanes w = {whole, whole, whole, whole};
+  unsigned m = 0, x = 0;
+  for (int v = 0; v < 4; ++v) {
+    Lanes lanes;
+    std::memcpy(&lanes, p + 4 * v, sizeof lanes);
+    const LaneMask mb = ((lanes & mask) == k) & LaneMask{1, 2, 4, 8};
+    const LaneMask xb = (lanes == w) & LaneMask{1, 2, 4, 8};
+    m |= static_cast<unsigned>(mb[0] | mb[1] | mb[2] | mb[3]) << (4 * v);
+    x |= static_cast<unsigned>(xb[0] | xb[1] | xb[2] | xb[3]) << (4 * v);
+  }
+  *exact = x;
+  return m;
+}
+
+inline unsigned MatchAndPaint(Rgba32* p, std::uint32_t key, std::uint32_t whole, std::uint32_t color,
+                              unsigned* exact) {
+  const Lanes mask = {kRgbMask, kRgbMask, kRgbMask, kRgbMask};
+  const Lanes k = {key, key, key, key};
+  const Lanes w = {whole, whole, whole, whole};
+  const Lanes c = {color, color, color, color};
+  unsigned m = 0, x = 0;
+  for (int v = 0; v < 4; ++v) {
+    Lanes lanes;
+    std::memcpy(&lanes, p + 4 * v, sizeof lanes);
+    const LaneMask match = (lanes & mask) == k;
+    const LaneMask same = lanes == w;
+    const LaneMask mb = match & LaneMask{1, 2, 4, 8}, xb = same & LaneMask{1, 2, 4, 8};
+    m |= static_cast<unsigned>(mb[0] | mb[1] | mb[2] | mb[3]) << (4 * v);
+    const unsigned xv = static_cast<unsigned>(xb[0] | xb[1] | xb[2] | xb[3]);
+    if (xv) {
+      const Lanes painted = (c & std::bit_cast<Lanes>(same)) | (lanes & ~std::bit_cast<Lanes>(same));
+      std::memcpy(static_cast<void*>(p + 4 * v), &painted, sizeof painted);
+    }
+    x |= xv << (4 * v);
+  }
+  *exact = x;
+  return m;
 }
 #endif
 
@@ -290,48 +378,178 @@ bool QueueFill(const Picture& pic, int x, int y, std::uint32_t color, int entryL
 
 struct RunInfo {
   std::int32_t left, right;
-  std::int32_t parent;  // union-find; a root keeps the smallest index of its tree
-  std::int32_t pairs;   // at a root: the pairs of touching runs in its tree
+  std::int32_t parent;   // union-find; a root keeps the smallest index of its tree
+  std::int32_t pairs;    // at a root: the pairs of touching runs in its tree
+  std::int32_t members;  // at a root: the runs in its tree
+  bool painted;          // by the reading pass
 };
 
-// Finds the seed's connected area as runs joined by union-find, reading the picture once in
-// memory order, counts the pairs of touching runs in it, and paints it when a queue-ordered
-// fill would complete.
+// The runs of one row.
+struct RowRuns {
+  std::int32_t begin, end;
+  bool mixed;      // holds pixels of the target's r, g, b but another alpha
+  bool unsure;     // runs were painted before they were known to be in the area
+  bool unpainted;  // runs were left unpainted
+};
+
+// Finds the seed's connected area as runs joined by union-find, reading each row once, and
+// counts the pairs of touching runs in it. Pixels are cheapest to paint while their row is at
+// hand, so the reading pass paints what it expects to belong to the area and a last pass
+// mends the guesses: it paints the area's runs left out and puts back the others, visiting
+// only the rows that may need it.
+//
+// Rows are read in bands small enough to stay in the cache: from the seed's row down, then
+// from it up, each band top to bottom. After a band, its runs joined to the seed's by then
+// are painted; a band after one that lay wholly in the area is painted whole as it is read
+// (an open page). When the joined runs are few (a maze, whose paths join far away) every run
+// is painted as it is read from then on. Putting back writes the target's colour, so the
+// reading pass paints only pixels of exactly that colour, alpha too; a row with others of the
+// target's r, g, b is marked and mended whole.
 class RunFill {
  public:
-  RunFill(const Picture& pic, std::vector<RunInfo>& runs, std::vector<std::int32_t>& rowFirst)
-      : pic_(pic), runs_(runs), rowFirst_(rowFirst) {
-    rowFirst_.assign(static_cast<std::size_t>(pic_.height) + 1, 0);
+  RunFill(const Picture& pic, std::uint32_t target, std::uint32_t color, std::vector<RunInfo>& runs,
+          std::vector<RowRuns>& rows)
+      : pic_(pic), target_(target), color_(color), runs_(runs), rows_(rows) {
+    rows_.assign(static_cast<std::size_t>(pic_.height), RowRuns{0, 0, false, false, false});
   }
 
-  // False, with nothing painted, when the queue-ordered fill would be cut off.
-  bool Run(int x, int y, std::uint32_t color, int pairLimit) {
-    for (int row = 0; row < pic_.height; ++row) {
-      rowFirst_[row] = count_;
-      CollectRow(row);
-      if (row > 0) Join(rowFirst_[row - 1], rowFirst_[row], count_);
-    }
-    rowFirst_[pic_.height] = count_;
+  // False, with the picture as it was, when the queue-ordered fill would be cut off.
+  bool Run(int x, int y, int pairLimit) {
+    const int height = pic_.height;
+    const std::size_t rowBytes = static_cast<std::size_t>(pic_.width) * sizeof(Rgba32);
+    const int band = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, height));
+    seedX_ = x;
+    seedY_ = y;
+    for (int top = y; top < height; top += band)
+      if (!Band(top, std::min(top + band, height), top > y ? top - 1 : -1, pairLimit)) return false;
+    for (int end = y; end > 0; end -= band)
+      if (!Band(std::max(end - band, 0), end, end, pairLimit)) return false;
 
     RunInfo* runs = runs_.data();
-    std::int32_t seed = rowFirst_[y];
-    while (runs[seed].right < x) ++seed;
-    const std::int32_t root = Find(seed);
-    if (runs[root].pairs > pairLimit) return false;
-    // Every parent precedes its child, so one forward pass points each run at its root.
+    const std::int32_t root = Find(seed_);
+    const bool allInArea = runs[root].members == count_;
     for (int row = 0; row < pic_.height; ++row) {
+      const RowRuns& rr = rows_[row];
+      if (!rr.mixed && !rr.unpainted && !(rr.unsure && !allInArea)) continue;
       Rgba32* p = pic_.base + pic_.offsets[row];
-      for (std::int32_t i = rowFirst_[row]; i < rowFirst_[row + 1]; ++i) {
+      for (std::int32_t i = rr.begin; i < rr.end; ++i) {
         RunInfo& r = runs[i];
-        r.parent = runs[r.parent].parent;
-        if (r.parent == root) PaintSpan(p, r.left, r.right, color);
+        if (Find(i) == root) {
+          if (!r.painted || rr.mixed) PaintSpan(p, r.left, r.right, color_);
+        } else if (r.painted) {
+          PutBack(p, r, rr.mixed);
+        }
       }
     }
     return true;
   }
 
  private:
-  // Appends the runs of target pixels of row y.
+  // Rows are read in bands that stay in the cache until their joined runs are painted.
+  static constexpr std::size_t kBandBytes = 1 << 17;
+  // Bands that may show the runs joined by then to be few, and the share of the pixels read
+  // that must already be joined for them not to be.
+  static constexpr int kProbeBands = 2;
+  static constexpr int kJoinedShare = 4;  // one in
+
+  // Reads rows [top, end) and joins them, and to the row `beside` read before (none when
+  // negative), then paints their runs joined to the seed's. False, with everything put back,
+  // once the fill would be cut off.
+  bool Band(int top, int end, int beside, int pairLimit) {
+    const bool paintAll = everyRun_ || wholeBandJoined_;
+    for (int row = top; row < end; ++row) {
+      CollectRow(row, paintAll);
+      if (row > top) Join(row - 1, row, true);
+      else if (beside >= 0 && beside < top) Join(beside, top, true);
+    }
+    if (beside == end) Join(end - 1, beside, false);
+    RunInfo* runs = runs_.data();
+    if (top == seedY_) {
+      seed_ = rows_[top].begin;
+      while (runs[seed_].right < seedX_) ++seed_;
+    }
+    const std::int32_t root = Find(seed_);
+    if (runs[root].pairs > pairLimit) {
+      for (int row = 0; row < pic_.height; ++row)
+        if (rows_[row].begin < rows_[row].end) PutBackRow(row);
+      return false;
+    }
+    if (everyRun_) return true;
+    bool all = true;
+    std::int64_t joinedPixels = 0, readPixels = 0;
+    for (int row = top; row < end; ++row)
+      all = PaintJoined(row, root, paintAll, joinedPixels, readPixels) && all;
+    wholeBandJoined_ = all;
+    readPixels_ += readPixels;
+    joinedPixels_ += joinedPixels;
+    if (++probed_ >= kProbeBands && joinedPixels_ * kJoinedShare < readPixels_) everyRun_ = true;
+    return true;
+  }
+
+  // Gives a run back the target's colour where the reading pass painted it.
+  void PutBack(Rgba32* row, const RunInfo& r, bool mixed) {
+    if (!mixed) {
+      PaintSpan(row, r.left, r.right, target_);
+      return;
+    }
+    for (int x = r.left; x <= r.right; ++x)
+      if (Bits(row + x) == color_) Store(row + x, target_);
+  }
+
+  // Puts back every painted run of row y.
+  void PutBackRow(int y) {
+    const RowRuns& rr = rows_[y];
+    Rgba32* p = pic_.base + pic_.offsets[y];
+    for (std::int32_t i = rr.begin; i < rr.end; ++i)
+      if (runs_[i].painted) PutBack(p, runs_[i], rr.mixed);
+  }
+
+  // After row y is joined: paints its runs that are joined to the seed's tree `root` unless
+  // the row is painted already, and counts them. True when every run of the row is joined.
+  bool PaintJoined(int y, std::int32_t root, bool painted, std::int64_t& joinedPixels,
+                   std::int64_t& readPixels) {
+    RowRuns& rr = rows_[y];
+    RunInfo* runs = runs_.data();
+    Rgba32* p = pic_.base + pic_.offsets[y];
+    bool all = true, left = false;
+    for (std::int32_t i = rr.begin; i < rr.end; ++i) {
+      RunInfo& r = runs[i];
+      const int length = r.right - r.left + 1;
+      readPixels += length;
+      if (Find(i) != root) {
+        all = false;
+        left = true;
+        continue;
+      }
+      joinedPixels += length;
+      if (!painted) {
+        if (rr.mixed) {
+          left = true;
+        } else {
+          PaintSpan(p, r.left, r.right, color_);
+          r.painted = true;
+        }
+      }
+    }
+    if (painted) {
+      rr.unsure = !all;
+    } else {
+      rr.unpainted = left;
+    }
+    return all;
+  }
+
+  // Appends the runs of target pixels of row y; when `paint`, paints those of exactly the
+  // target's colour on the way.
+  void CollectRow(int y, bool paint) {
+    if (paint) {
+      CollectRow<true>(y);
+    } else {
+      CollectRow<false>(y);
+    }
+  }
+
+  template <bool paint>
   void CollectRow(int y) {
     const int width = pic_.width;
     // A row holds at most one run per two pixels.
@@ -339,8 +557,9 @@ class RunFill {
     if (runs_.size() < room) runs_.resize(std::max(room, runs_.size() * 2));
     RunInfo* out = runs_.data();
     std::int32_t n = count_;
-    const Rgba32* row = pic_.base + pic_.offsets[y];
+    Rgba32* row = pic_.base + pic_.offsets[y];
     unsigned inside = 0;  // whether the last pixel seen matched
+    unsigned others = 0;  // matching pixels of another alpha
     int start = 0;
     // Changes between matching and not matching alternate: starts and ends of runs.
     auto changesAt = [&](int x, unsigned changes) {
@@ -348,7 +567,7 @@ class RunFill {
         const int at = x + std::countr_zero(changes);
         changes &= changes - 1;
         if (inside) {
-          out[n] = RunInfo{start, at - 1, n, 0};
+          out[n] = RunInfo{start, at - 1, n, 0, 1, paint};
           ++n;
         } else {
           start = at;
@@ -358,30 +577,49 @@ class RunFill {
     };
     const int whole = width - width % kBlock;
     for (int x = 0; x < whole; x += kBlock) {
-      const unsigned m = SimdMask(row + x, pic_.key);
+      unsigned exact;
+      unsigned m;
+      if constexpr (paint) {
+        m = MatchAndPaint(row + x, pic_.key, target_, color_, &exact);
+      } else {
+        m = SimdMasks(row + x, pic_.key, target_, &exact);
+      }
+      others |= m & ~exact;
       const unsigned changes = (m ^ ((m << 1) | inside)) & 0xFFFFu;
       if (changes) changesAt(x, changes);
     }
     if (whole < width) {
+      unsigned m = 0;
+      for (int x = whole; x < width; ++x) {
+        if (!pic_.Matches(pic_.offsets[y] + x)) continue;
+        m |= 1u << (x - whole);
+        if (Bits(row + x) != target_) {
+          others = 1;
+        } else if constexpr (paint) {
+          Store(row + x, color_);
+        }
+      }
       const unsigned valid = (1u << (width - whole)) - 1;
-      const unsigned m = pic_.Mask(pic_.offsets[y] + whole) & valid;
       changesAt(whole, (m ^ ((m << 1) | inside)) & valid);
     }
     if (inside) {
-      out[n] = RunInfo{start, width - 1, n, 0};
+      out[n] = RunInfo{start, width - 1, n, 0, 1, paint};
       ++n;
     }
+    rows_[y] = RowRuns{count_, n, others != 0, paint, false};
     count_ = n;
   }
 
-  // Unites every run of the row before [a, b) with the runs of this row [b, end) that it
-  // overlaps in x; each such pair is one entry of a queue-ordered fill.
-  void Join(std::int32_t a, std::int32_t b, std::int32_t end) {
+  // Unites every run of row `upper` with the runs of row upper + 1 that it overlaps in x; each
+  // such pair is one entry of a queue-ordered fill. `fresh`: the lower row is joined to nothing
+  // yet.
+  void Join(int upper, int lower, bool fresh) {
     RunInfo* runs = runs_.data();
-    const std::int32_t aEnd = b;
+    std::int32_t a = rows_[upper].begin, b = rows_[lower].begin;
+    const std::int32_t aEnd = rows_[upper].end, end = rows_[lower].end;
     while (a < aEnd && b < end) {
       const RunInfo& ra = runs[a];
-      RunInfo& rb = runs[b];
+      const RunInfo& rb = runs[b];
       if (ra.right < rb.left) {
         ++a;
         continue;
@@ -391,16 +629,20 @@ class RunFill {
         continue;
       }
       std::int32_t root = Find(a);
-      if (rb.parent == b) {
-        rb.parent = root;  // the first run before that b touches
-      } else {
-        const std::int32_t other = Find(rb.parent);
-        if (other != root) {
-          const std::int32_t keep = std::min(root, other), gone = std::max(root, other);
-          runs[gone].parent = keep;
-          runs[keep].pairs += runs[gone].pairs;
-          root = keep;
-        }
+      if (fresh && runs[b].parent == b) {
+        runs[b].parent = root;  // the first run above that b touches
+        ++runs[root].members;
+        ++runs[root].pairs;
+        if (ra.right < rb.right) ++a; else ++b;
+        continue;
+      }
+      const std::int32_t other = Find(b);
+      if (other != root) {
+        const std::int32_t keep = std::min(root, other), gone = std::max(root, other);
+        runs[gone].parent = keep;
+        runs[keep].pairs += runs[gone].pairs;
+        runs[keep].members += runs[gone].members;
+        root = keep;
       }
       ++runs[root].pairs;
       if (ra.right < rb.right) ++a; else ++b;
@@ -417,9 +659,16 @@ class RunFill {
   }
 
   const Picture& pic_;
+  const std::uint32_t target_, color_;  // whole pixels, alpha too
   std::vector<RunInfo>& runs_;
-  std::vector<std::int32_t>& rowFirst_;
+  std::vector<RowRuns>& rows_;
   std::int32_t count_ = 0;
+  int seedX_ = 0, seedY_ = 0;
+  std::int32_t seed_ = 0;  // the run through the seed
+  int probed_ = 0;         // bands that showed their joined runs
+  std::int64_t readPixels_ = 0, joinedPixels_ = 0;  // in those bands
+  bool everyRun_ = false;  // the reading pass paints every run
+  bool wholeBandJoined_ = false;  // every run of the band before is in the area
 };
 
 // Areas of up to this many runs and pixels are filled in queue order directly: that costs
@@ -455,14 +704,14 @@ bool FillAlgorithm::fillImageWithContainer(int x, int y, DrawableTextureContaine
   // main thread only.
   thread_local Overwritten kept;
   thread_local std::vector<RunInfo> runs;
-  thread_local std::vector<std::int32_t> rowFirst;
+  thread_local std::vector<RowRuns> rows;
 
   kept.spans.clear();
   kept.pixels.clear();
   kept.budget = std::min<std::size_t>(kQueueFillPixels, static_cast<std::size_t>(pic.size) / 8);
   kept.entryBudget = kQueueFillEntries;
   const bool done = QueueFill(pic, x, y, colorBits, entryLimit, &kept) ||
-                    RunFill(pic, runs, rowFirst).Run(x, y, colorBits, entryLimit);
+                    RunFill(pic, Bits(&target), colorBits, runs, rows).Run(x, y, entryLimit);
   if (!done) QueueFill(pic, x, y, colorBits, entryLimit, nullptr);
   // A picture of noise can have millions of runs; their lists are not kept for the next tap.
   if (runs.capacity() > kKeptRuns) std::vector<RunInfo>().swap(runs);
