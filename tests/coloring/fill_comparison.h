@@ -91,4 +91,34 @@ inline void CompareCutOffs(std::uint32_t seed, int rounds) {
   EXPECT_GT(cuts, 1000);
 }
 
+// Pictures tall enough for the fill to read them in several bands, some with target-coloured
+// pixels of other alphas, cut off at limits spread over the whole fill: what a cut leaves must
+// not depend on where the bands fall.
+inline void CompareTallCutOffs(std::uint32_t seed, int rounds) {
+  constexpr Rgba32 paint{20, 160, 90, 255};
+  std::mt19937 rng(seed);
+  int cuts = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const int w = 48 + rng() % 40, h = 1800 + rng() % 600;
+    reference::Picture original = round % 2 == 0 ? testpics::Maze(w, h, 3 + rng() % 3, rng(), 0.3)
+                                                 : testpics::Noise(w, h, 0.2 + (rng() % 20) / 100.0, rng());
+    if (round % 3 == 1) testpics::ScrambleAlpha(original, rng());
+    const auto [x, y] = FirstWhiteFrom(original, rng() % w, h / 2 + rng() % (h / 2));
+    reference::Picture full = original;
+    const int needed = reference::Fill(full, x, y, paint, false).entriesTaken;
+    std::vector<int> limits{0, 1, needed - 1, needed, needed + 1};
+    for (int k = 1; k < 12; ++k) limits.push_back(static_cast<int>(static_cast<long long>(needed) * k / 12));
+    for (int limit : limits) {
+      if (limit < 0) continue;
+      reference::Picture expected = original;
+      reference::Fill(expected, x, y, paint, false, limit);
+      auto c = MakeContainer(original);
+      FillAlgorithm::fillImageWithContainer(x, y, *c, paint, false, limit);
+      ASSERT_TRUE(SamePixels(c->getPixels(), expected.pixels, w)) << "round " << round << " limit " << limit;
+      ++cuts;
+    }
+  }
+  EXPECT_GE(cuts, rounds * 10);
+}
+
 }  // namespace arbook::testing_support

@@ -11,5 +11,9 @@ TEST(PortableFillMatchesTranscription, RandomPicturesAndSeeds) { testing_support
 
 TEST(PortableFillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(99, 30); }
 
+TEST(PortableFillMatchesTranscription, CutOffsOnTallPicturesAcrossBands) {
+  testing_support::CompareTallCutOffs(8191, 4);
+}
+
 }  // namespace
 }  // namespace arbook

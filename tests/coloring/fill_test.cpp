@@ -184,5 +184,7 @@ TEST(FillMatchesTranscription, RandomPicturesAndSeeds) { testing_support::Compar
 
 TEST(FillMatchesTranscription, CutOffAtEveryEntry) { testing_support::CompareCutOffs(77, 45); }
 
+TEST(FillMatchesTranscription, CutOffsOnTallPicturesAcrossBands) { testing_support::CompareTallCutOffs(4099, 6); }
+
 }  // namespace
 }  // namespace arbook
