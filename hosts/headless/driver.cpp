@@ -9,14 +9,9 @@
 #include <memory>
 
 #include "hosts/common/host_platform.h"
-#include "platform/application.h"
+#include "hosts/common/host_setup.h"
 #include "platform/background_work.h"
-#include "platform/canvas.h"
-#include "platform/debug_log.h"
-#include "platform/diagnostics.h"
 #include "platform/engine.h"
-#include "platform/permissions.h"
-#include "platform/preferences.h"
 #include "platform/web_service.h"
 #include "script_parser.h"
 #include "screenshot_command.h"
@@ -55,23 +50,21 @@ class TemporaryDirectory {
   std::string path_;
 };
 
-// Puts the process-wide sinks and stores back as they were, whatever way the run ends.
-struct PlatformReset {
-  ~PlatformReset() {
-    Preferences::Close();
-    DebugLog::SetSink(nullptr);
-    Diagnostics::SetSink(nullptr);
-  }
-};
-
-bool ResolveSettings(const DriverOptions& o, const Settings::EnvLookup& env, Settings& s, std::string& error) {
-  s = Settings{};
-  if (o.settingsFile && !s.LoadFile(*o.settingsFile, error)) return false;
-  s.LoadEnvironment(env);
-  if (o.contentUrl) s.contentUrl = *o.contentUrl;
-  if (o.accountUrl) s.accountUrl = *o.accountUrl;
-  if (o.dataDir) s.dataDir = *o.dataDir;
-  return s.Validate(error);
+HostFacts FactsOf(const DriverOptions& o) {
+  HostFacts f;
+  f.settingsFile = o.settingsFile;
+  f.contentUrl = o.contentUrl;
+  f.accountUrl = o.accountUrl;
+  f.dataDir = o.dataDir;
+  f.assetsDir = o.assetsDir;
+  f.version = o.version;
+  f.lang = o.lang;
+  f.offline = o.offline;
+  f.verbose = o.verbose;
+  f.denied = o.denied;
+  f.screenWidth = o.screenWidth;
+  f.screenHeight = o.screenHeight;
+  return f;
 }
 
 bool ReadScript(const DriverOptions& o, std::istream& in, Script& script, const ScriptParser& parser,
@@ -87,21 +80,17 @@ bool ReadScript(const DriverOptions& o, std::istream& in, Script& script, const 
 
 }  // namespace
 
-std::string DefaultAssetsPath() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "share/arbook";
-  return fs::weakly_canonical(exe.parent_path() / ".." / "share" / "arbook", ec).string();
-}
+std::string DefaultAssetsPath() { return arbook::DefaultAssetsPath(); }
 
 int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams streams,
               const Settings::EnvLookup& env) {
   std::ostream& err = streams.err;
   PlatformReset reset;
 
+  const HostFacts facts = FactsOf(options);
   Settings settings;
   std::string error;
-  if (!ResolveSettings(options, env, settings, error)) {
+  if (!ResolveHostSettings(facts, env, settings, error)) {
     err << "arbook-headless: " << error << "\n";
     return kExitBadScript;
   }
@@ -123,32 +112,10 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     }
     settings.dataDir = scratch.path();
   }
-  std::error_code ec;
-  fs::create_directories(settings.dataDir, ec);
-  if (!fs::is_directory(settings.dataDir, ec)) {
-    err << "arbook-headless: cannot create the data directory " << settings.dataDir << "\n";
+  if (!SetUpHostPlatform(settings, facts, err, error)) {
+    err << "arbook-headless: " << error << "\n";
     return kExitBadScript;
   }
-  Settings::Current() = settings;
-
-  AppEnvironment& environment = Application::environment();
-  environment = AppEnvironment{};
-  environment.persistentDataPath = settings.dataDir;
-  if (options.version) environment.version = *options.version;
-  environment.systemLanguage = SystemLanguageName(options.lang);
-  environment.reachability =
-      options.offline ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
-  environment.assetsPath = options.assetsDir ? *options.assetsDir : DefaultAssetsPath();
-
-  Preferences::Open((fs::path(settings.dataDir) / "prefs").string());
-  Permissions::Reset();
-  Permissions::GrantAll();
-  for (const std::string& p : options.denied) Permissions::Deny(p);
-
-  DebugLog::SetSink([&err](const std::string& line) { err << "log: " << line << std::endl; });
-  if (options.verbose) Diagnostics::SetSink([&err](const std::string& line) { err << "diag: " << line << std::endl; });
-
-  Canvas::SetDefaultScreenSize({static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
 
   int status = kExitOk;
   try {

@@ -1,0 +1,76 @@
+#include "hosts/common/host_setup.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/debug_log.h"
+#include "platform/diagnostics.h"
+#include "platform/permissions.h"
+#include "platform/preferences.h"
+
+namespace arbook {
+
+namespace fs = std::filesystem;
+
+bool ResolveHostSettings(const HostFacts& facts, const Settings::EnvLookup& env, Settings& out, std::string& error) {
+  Settings s;
+  if (facts.settingsFile && !s.LoadFile(*facts.settingsFile, error)) return false;
+  s.LoadEnvironment(env);
+  if (facts.contentUrl) s.contentUrl = *facts.contentUrl;
+  if (facts.accountUrl) s.accountUrl = *facts.accountUrl;
+  if (facts.dataDir) s.dataDir = *facts.dataDir;
+  if (!s.Validate(error)) return false;
+  out = std::move(s);
+  return true;
+}
+
+bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::ostream& err, std::string& error) {
+  if (settings.dataDir.empty()) {
+    error = "no data directory";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(settings.dataDir, ec);
+  if (!fs::is_directory(settings.dataDir, ec)) {
+    error = "cannot create the data directory " + settings.dataDir;
+    return false;
+  }
+  Settings::Current() = settings;
+
+  AppEnvironment& environment = Application::environment();
+  environment = AppEnvironment{};
+  environment.persistentDataPath = settings.dataDir;
+  if (facts.version) environment.version = *facts.version;
+  environment.systemLanguage = SystemLanguageName(facts.lang);
+  environment.reachability =
+      facts.offline ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
+  environment.assetsPath = facts.assetsDir ? *facts.assetsDir : DefaultAssetsPath();
+
+  Preferences::Open((fs::path(settings.dataDir) / "prefs").string());
+  Permissions::Reset();
+  Permissions::GrantAll();
+  for (const std::string& p : facts.denied) Permissions::Deny(p);
+
+  DebugLog::SetSink([&err](const std::string& line) { err << "log: " << line << std::endl; });
+  if (facts.verbose) Diagnostics::SetSink([&err](const std::string& line) { err << "diag: " << line << std::endl; });
+
+  Canvas::SetDefaultScreenSize({static_cast<float>(facts.screenWidth), static_cast<float>(facts.screenHeight)});
+  return true;
+}
+
+PlatformReset::~PlatformReset() {
+  Preferences::Close();
+  DebugLog::SetSink(nullptr);
+  Diagnostics::SetSink(nullptr);
+}
+
+std::string DefaultAssetsPath() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "share/arbook";
+  return fs::weakly_canonical(exe.parent_path() / ".." / "share" / "arbook", ec).string();
+}
+
+}  // namespace arbook

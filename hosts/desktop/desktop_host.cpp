@@ -1,0 +1,64 @@
+#include "desktop_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/ui_renderer.h"
+
+namespace arbook::desktop {
+
+DesktopHost::DesktopHost(Engine& engine, DesktopWindow& window, AudioOutput* audio)
+    : engine_(engine), window_(window), audio_(audio), events_(engine), layout_(engine), input_(engine, events_) {
+  // A desktop types on its own keyboard: nothing covers the screen while a field is edited.
+  events_.keyboard().SetHeight(0);
+  engine_.AddHook(FramePhase::Render, &render_);
+}
+
+DesktopHost::~DesktopHost() {
+  engine_.RemoveHook(FramePhase::Render, &render_);
+  if (audio_ && audio_->open()) audio_->mixer().Submit({});
+  SDL_StopTextInput();
+}
+
+void DesktopHost::RenderHook::Run() {
+  host.picture_ = UiRenderer(host.engine_).Render();
+  host.rendered_ = true;
+}
+
+bool DesktopHost::Frame(float dt) {
+  bool open = true;
+  input_.BeginFrame();
+  const ScreenFit fit = window_.WindowFit();
+  int w, h;
+  window_.WindowSize(w, h);
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (!input_.Handle(e, fit, w, h)) open = false;
+  if (!open) return false;
+
+  rendered_ = false;
+  engine_.Step(dt);
+  input_.FollowKeyboard();
+  if (audio_ && audio_->open()) audio_->mixer().Submit(AudioMixer::Snapshot(engine_));
+  if (rendered_) window_.Present(picture_, keepShown_ ? &shown_ : nullptr);
+  return !engine_.quitRequested();
+}
+
+void DesktopHost::Run() {
+  using Clock = std::chrono::steady_clock;
+  const auto minFrame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kMaxFps));
+  auto last = Clock::now() - minFrame;
+  for (;;) {
+    const auto start = Clock::now();
+    const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kMaxFrameSeconds);
+    last = start;
+    if (!Frame(dt)) return;
+    const auto due = start + minFrame;
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
+}
+
+}  // namespace arbook::desktop

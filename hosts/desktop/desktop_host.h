@@ -1,0 +1,58 @@
+#pragma once
+// The desktop frame loop: window events to the input, one Engine::Step, the playing sources
+// to the speakers, and the screen the UI renderer draws (in the frame's render phase) shown in
+// the window. The loop ends when the window closes or the app quits.
+#include <memory>
+
+#include "audio_output.h"
+#include "desktop_input.h"
+#include "desktop_window.h"
+#include "platform/engine.h"
+#include "platform/event_system.h"
+#include "platform/ui_layout.h"
+
+namespace arbook::desktop {
+
+class DesktopHost {
+ public:
+  // `window` is open; `audio` may be null or closed (silent).
+  DesktopHost(Engine& engine, DesktopWindow& window, AudioOutput* audio);
+  ~DesktopHost();
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  // One frame of `dt` seconds; false once the window was closed or the app asked to quit.
+  bool Frame(float dt);
+  // Frames with the measured frame time (at most kMaxFrameSeconds, at most kMaxFps a second)
+  // until Frame returns false.
+  void Run();
+
+  static constexpr float kMaxFrameSeconds = 0.1f;
+  static constexpr int kMaxFps = 60;
+
+  EventSystem& events() { return events_; }
+  // With it set, each frame's window content is read back into this picture (for tests).
+  void KeepShown(bool on) { keepShown_ = on; }
+  const Picture& shown() const { return shown_; }
+
+ private:
+  struct RenderHook : FrameHook {
+    explicit RenderHook(DesktopHost& h) : host(h) {}
+    void Run() override;
+    DesktopHost& host;
+  };
+
+  Engine& engine_;
+  DesktopWindow& window_;
+  AudioOutput* audio_;
+  EventSystem events_;
+  UiLayout layout_;
+  DesktopInput input_;
+  RenderHook render_{*this};
+  Picture picture_;
+  bool rendered_ = false;
+  bool keepShown_ = false;
+  Picture shown_;
+};
+
+}  // namespace arbook::desktop

@@ -1,0 +1,57 @@
+#pragma once
+// Window events to the engine's input: the mouse is the primary pointer; fingers are touches,
+// and the first finger drives the pointer while the mouse button is up. Escape and the "AC
+// Back" key are the back key, Return the return key; typed text and Backspace go to the input
+// field the soft keyboard is open for. Positions are screen pixels, origin bottom left.
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/math.h"
+#include "screen_fit.h"
+
+namespace arbook {
+class Engine;
+class EventSystem;
+}  // namespace arbook
+
+namespace arbook::desktop {
+
+class DesktopInput {
+ public:
+  DesktopInput(Engine& engine, EventSystem& events) : engine_(engine), events_(events) {}
+
+  // Before a frame's events. A press and release that came within one frame would cancel
+  // out in the latched state, so the release was held back; it goes out now.
+  void BeginFrame();
+  // One event; `fit` is the screen in window coordinates, `windowW`/`windowH` the window's
+  // size (fingers come in window fractions). Returns false for a quit request.
+  bool Handle(const SDL_Event& e, const ScreenFit& fit, int windowW, int windowH);
+  // After a frame: SDL's text input runs while the soft keyboard is open.
+  void FollowKeyboard();
+
+ private:
+  struct Finger {
+    SDL_FingerID id;
+    Vector2 position;
+  };
+  void Press(Vector2 p);
+  void Move(Vector2 p);
+  void Release(Vector2 p);
+  void SendTouches();
+
+  Engine& engine_;
+  EventSystem& events_;
+  Vector2 pointer_;
+  bool down_ = false;
+  bool mouseDown_ = false;
+  bool fingerPointer_ = false;
+  SDL_FingerID pointerFinger_ = 0;
+  bool pressedThisFrame_ = false;
+  bool releaseHeld_ = false;
+  Vector2 releaseAt_;
+  std::vector<Finger> fingers_;
+  bool textInput_ = false;
+};
+
+}  // namespace arbook::desktop

@@ -1,0 +1,129 @@
+#include "desktop_window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace arbook::desktop {
+
+DesktopWindow::~DesktopWindow() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DesktopWindow::Open(const WindowConfig& config, std::string& error) {
+  config_ = config;
+  // Touches are handled as touches; SDL must not turn them into mouse clicks as well.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  video_ = true;
+  // SDL falls back to a driver without a screen when it finds none; that is no display,
+  // unless someone asked for it by name (tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+      !(asked && SDL_strcasestr(asked, driver))) {
+    error = std::string("no screen to show a window on (SDL found only its \"") + driver + "\" driver)";
+    return false;
+  }
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                             config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 90, 160);
+  Uint32 flags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  // RGBA32 is R, G, B, A in memory, like Color32.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, config.screenWidth,
+                               config.screenHeight);
+  if (!texture_) {
+    error = SDL_GetError();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return false;
+  }
+  // Text input runs only while the app's keyboard is open.
+  SDL_StopTextInput();
+  return true;
+}
+
+bool DesktopWindow::Present(const Picture& picture, Picture* shown) {
+  if (!renderer_) return false;
+  if (picture.width == config_.screenWidth && picture.height == config_.screenHeight &&
+      picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      const std::size_t row = static_cast<std::size_t>(picture.width) * sizeof(Color32);
+      // The picture's row 0 is the bottom; the texture's is the top.
+      for (int y = 0; y < picture.height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                    picture.pixels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width, row);
+      SDL_UnlockTexture(texture_);
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const ScreenFit fit = OutputFit();
+  if (fit.scale > 0) {
+    SDL_Rect dst{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+                 static_cast<int>(std::lround(fit.width)), static_cast<int>(std::lround(fit.height))};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
+  // Read before presenting: after it the back buffer's content is undefined.
+  if (shown) *shown = ReadBack();
+  SDL_RenderPresent(renderer_);
+  ++presented_;
+  return true;
+}
+
+void DesktopWindow::WindowSize(int& w, int& h) const {
+  w = h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+}
+
+ScreenFit DesktopWindow::WindowFit() const {
+  int w, h;
+  WindowSize(w, h);
+  return ScreenFit::For(static_cast<float>(w), static_cast<float>(h),
+                        {static_cast<float>(config_.screenWidth), static_cast<float>(config_.screenHeight)});
+}
+
+ScreenFit DesktopWindow::OutputFit() const {
+  int w = 0, h = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return ScreenFit::For(static_cast<float>(w), static_cast<float>(h),
+                        {static_cast<float>(config_.screenWidth), static_cast<float>(config_.screenHeight)});
+}
+
+Picture DesktopWindow::ReadBack() const {
+  Picture picture;
+  int w = 0, h = 0;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return picture;
+  std::vector<Color32> top(static_cast<std::size_t>(w) * h);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, top.data(), w * static_cast<int>(sizeof(Color32))) != 0)
+    return picture;
+  picture.width = w;
+  picture.height = h;
+  picture.pixels.resize(top.size());
+  for (int y = 0; y < h; ++y)
+    std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y) * w, top.data() + static_cast<std::size_t>(h - 1 - y) * w,
+                static_cast<std::size_t>(w) * sizeof(Color32));
+  return picture;
+}
+
+}  // namespace arbook::desktop
