@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "platform/diagnostics.h"
 #include "platform/ui_renderer.h"
 
 namespace arbook::desktop {
@@ -51,11 +53,19 @@ void DesktopHost::Run() {
   using Clock = std::chrono::steady_clock;
   const auto minFrame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kMaxFps));
   auto last = Clock::now() - minFrame;
+  auto reportFrom = Clock::now();
+  long long reportFrames = 0;
   for (;;) {
     const auto start = Clock::now();
     const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kMaxFrameSeconds);
     last = start;
     if (!Frame(dt)) return;
+    if (++reportFrames == 600) {
+      const double seconds = std::chrono::duration<double>(Clock::now() - reportFrom).count();
+      Diagnostics::Report("desktop: " + std::to_string(reportFrames / seconds) + " frames a second");
+      reportFrom = Clock::now();
+      reportFrames = 0;
+    }
     const auto due = start + minFrame;
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
