@@ -1,9 +1,10 @@
 #include "desktop_options.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include "hosts/common/option_reader.h"
 
 namespace arbook::desktop {
 
@@ -31,95 +32,52 @@ const char* Lookup(const Settings::EnvLookup& env, const char* name) {
   return (v && *v) ? v : nullptr;
 }
 
-bool ParseSize(const std::string& s, int& w, int& h) {
-  size_t x = s.find('x');
-  if (x == std::string::npos) return false;
-  auto whole = [](std::string_view part, int& out) {
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return !part.empty() && ec == std::errc() && ptr == part.data() + part.size() && out > 0 && out <= 16384;
-  };
-  std::string_view view(s);
-  return whole(view.substr(0, x), w) && whole(view.substr(x + 1), h);
-}
-
 }  // namespace
 
 bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out, std::string& error) {
   DesktopOptions o;
   o.facts.lang.clear();
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+  OptionReader r(args);
+  while (r.Next()) {
+    const std::string& arg = r.name();
+    if (r.positional()) {
       error = "unexpected argument " + arg;
       return false;
     }
-    std::optional<std::string> inlineValue;
-    if (size_t eq = arg.find('='); eq != std::string::npos) {
-      inlineValue = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-    }
-    auto flag = [&]() {
-      if (!inlineValue) return true;
-      error = "option " + arg + " takes no value";
-      return false;
-    };
-    auto value = [&](std::string& v) {
-      if (inlineValue) {
-        v = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        v = args[++i];
-      } else {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      if (v.empty() && arg != "--version") {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      return true;
-    };
-    auto optional = [&](std::optional<std::string>& field) {
-      std::string v;
-      if (!value(v)) return false;
-      field = v;
-      return true;
-    };
-
     HostFacts& f = o.facts;
     std::string v;
+    bool ok = true;
     if (arg == "--data") {
-      if (!optional(f.dataDir)) return false;
+      ok = r.NonEmpty(f.dataDir, error);
     } else if (arg == "--settings") {
-      if (!optional(f.settingsFile)) return false;
+      ok = r.NonEmpty(f.settingsFile, error);
     } else if (arg == "--content-url") {
-      if (!optional(f.contentUrl)) return false;
+      ok = r.NonEmpty(f.contentUrl, error);
     } else if (arg == "--account-url") {
-      if (!optional(f.accountUrl)) return false;
+      ok = r.NonEmpty(f.accountUrl, error);
     } else if (arg == "--assets") {
-      if (!optional(f.assetsDir)) return false;
+      ok = r.NonEmpty(f.assetsDir, error);
     } else if (arg == "--version") {
-      if (!optional(f.version)) return false;
+      ok = r.Value(v, error);
+      f.version = v;
     } else if (arg == "--lang") {
-      if (!value(f.lang)) return false;
+      ok = r.NonEmpty(f.lang, error);
     } else if (arg == "--window") {
-      if (!value(v)) return false;
-      if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
-        error = "option --window wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
-        return false;
-      }
+      ok = r.Size(o.windowWidth, o.windowHeight, error);
     } else if (arg == "--offline") {
-      if (!flag()) return false;
+      ok = r.Flag(error);
       f.offline = true;
     } else if (arg == "--verbose") {
-      if (!flag()) return false;
+      ok = r.Flag(error);
       f.verbose = true;
     } else if (arg == "--help") {
-      if (!flag()) return false;
+      ok = r.Flag(error);
       o.help = true;
     } else {
       error = "unknown option " + arg;
-      return false;
+      ok = false;
     }
+    if (!ok) return false;
   }
   out = std::move(o);
   return true;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "hosts/common/option_reader.h"
+
 namespace arbook::headless {
 
 const char* const kDriverUsage =
@@ -25,17 +27,6 @@ const char* const kDriverUsage =
 
 namespace {
 
-bool ParseScreen(const std::string& s, int& w, int& h) {
-  size_t x = s.find('x');
-  if (x == std::string::npos) return false;
-  auto whole = [](std::string_view part, int& out) {
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return !part.empty() && ec == std::errc() && ptr == part.data() + part.size() && out > 0 && out <= 16384;
-  };
-  std::string_view view(s);
-  return whole(view.substr(0, x), w) && whole(view.substr(x + 1), h);
-}
-
 bool ParseSeconds(const std::string& s, double& out) {
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return !s.empty() && ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out > 0 && out <= 10;
@@ -45,10 +36,10 @@ bool ParseSeconds(const std::string& s, double& out) {
 
 bool ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out, std::string& error) {
   DriverOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
-      if (arg == "--" && i + 1 < args.size()) arg = args[++i];
+  OptionReader r(args);
+  while (r.Next()) {
+    const std::string& arg = r.name();
+    if (r.positional()) {
       if (o.scriptPath) {
         error = "more than one SCRIPT: " + *o.scriptPath + " and " + arg;
         return false;
@@ -56,87 +47,48 @@ bool ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out
       o.scriptPath = arg;
       continue;
     }
-    std::optional<std::string> inlineValue;
-    if (size_t eq = arg.find('='); eq != std::string::npos) {
-      inlineValue = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-    }
-    auto flag = [&]() {
-      if (inlineValue) {
-        error = "option " + arg + " takes no value";
-        return false;
-      }
-      return true;
-    };
-    auto value = [&](std::string& v) {
-      if (inlineValue) {
-        v = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        v = args[++i];
-      } else {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      return true;
-    };
-    auto optional = [&](std::optional<std::string>& field) {
-      std::string v;
-      if (!value(v)) return false;
-      if (v.empty() && arg != "--version") {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      field = v;
-      return true;
-    };
-
     std::string v;
+    bool ok = true;
     if (arg == "--data") {
-      if (!optional(o.dataDir)) return false;
+      ok = r.NonEmpty(o.dataDir, error);
     } else if (arg == "--settings") {
-      if (!optional(o.settingsFile)) return false;
+      ok = r.NonEmpty(o.settingsFile, error);
     } else if (arg == "--content-url") {
-      if (!optional(o.contentUrl)) return false;
+      ok = r.NonEmpty(o.contentUrl, error);
     } else if (arg == "--account-url") {
-      if (!optional(o.accountUrl)) return false;
+      ok = r.NonEmpty(o.accountUrl, error);
     } else if (arg == "--assets") {
-      if (!optional(o.assetsDir)) return false;
+      ok = r.NonEmpty(o.assetsDir, error);
     } else if (arg == "--version") {
-      if (!optional(o.version)) return false;
+      ok = r.Value(v, error);
+      o.version = v;
     } else if (arg == "--screen") {
-      if (!value(v)) return false;
-      if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
-        error = "option --screen wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
-        return false;
-      }
+      ok = r.Size(o.screenWidth, o.screenHeight, error);
     } else if (arg == "--lang") {
-      if (!value(o.lang)) return false;
-      if (o.lang.empty()) {
-        error = "option --lang needs a language code";
-        return false;
-      }
+      ok = r.NonEmpty(o.lang, error);
     } else if (arg == "--offline") {
-      if (!flag()) return false;
+      ok = r.Flag(error);
       o.offline = true;
     } else if (arg == "--deny") {
-      if (!value(v)) return false;
+      ok = r.NonEmpty(v, error);
       o.denied.push_back(v);
     } else if (arg == "--dt") {
-      if (!value(v)) return false;
-      if (!ParseSeconds(v, o.dt)) {
+      ok = r.Value(v, error);
+      if (ok && !ParseSeconds(v, o.dt)) {
         error = "option --dt wants seconds above 0 and at most 10, not \"" + v + "\"";
-        return false;
+        ok = false;
       }
     } else if (arg == "--verbose") {
-      if (!flag()) return false;
+      ok = r.Flag(error);
       o.verbose = true;
     } else if (arg == "--help") {
-      if (!flag()) return false;
+      ok = r.Flag(error);
       o.help = true;
     } else {
       error = "unknown option " + arg;
-      return false;
+      ok = false;
     }
+    if (!ok) return false;
   }
   out = std::move(o);
   return true;
