@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "hosts/common/host_setup.h"
+
 namespace arbook {
 
 bool OptionReader::Next() {
@@ -74,6 +76,36 @@ bool OptionReader::Size(int& width, int& height, std::string& error) {
   }
   error = "option " + name_ + " wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
   return false;
+}
+
+bool ReadHostOption(OptionReader& r, HostFacts& f, bool& ok, std::string& error) {
+  const std::string& arg = r.name();
+  std::string v;
+  if (arg == "--data") {
+    ok = r.NonEmpty(f.dataDir, error);
+  } else if (arg == "--settings") {
+    ok = r.NonEmpty(f.settingsFile, error);
+  } else if (arg == "--content-url") {
+    ok = r.NonEmpty(f.contentUrl, error);
+  } else if (arg == "--account-url") {
+    ok = r.NonEmpty(f.accountUrl, error);
+  } else if (arg == "--assets") {
+    ok = r.NonEmpty(f.assetsDir, error);
+  } else if (arg == "--version") {
+    ok = r.Value(v, error);
+    f.version = v;
+  } else if (arg == "--lang") {
+    ok = r.NonEmpty(f.lang, error);
+  } else if (arg == "--offline") {
+    ok = r.Flag(error);
+    f.offline = true;
+  } else if (arg == "--verbose") {
+    ok = r.Flag(error);
+    f.verbose = true;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace arbook

@@ -36,4 +36,11 @@ class OptionReader {
   std::optional<std::string> inline_;
 };
 
+struct HostFacts;
+
+// The options every host takes (--data, --settings, --content-url, --account-url, --assets,
+// --version, --lang, --offline, --verbose) into `facts`. False when the reader's option is
+// none of them; otherwise true, with `ok` telling whether its value was good.
+bool ReadHostOption(OptionReader& reader, HostFacts& facts, bool& ok, std::string& error);
+
 }  // namespace arbook

@@ -44,32 +44,11 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
       error = "unexpected argument " + arg;
       return false;
     }
-    HostFacts& f = o.facts;
-    std::string v;
     bool ok = true;
-    if (arg == "--data") {
-      ok = r.NonEmpty(f.dataDir, error);
-    } else if (arg == "--settings") {
-      ok = r.NonEmpty(f.settingsFile, error);
-    } else if (arg == "--content-url") {
-      ok = r.NonEmpty(f.contentUrl, error);
-    } else if (arg == "--account-url") {
-      ok = r.NonEmpty(f.accountUrl, error);
-    } else if (arg == "--assets") {
-      ok = r.NonEmpty(f.assetsDir, error);
-    } else if (arg == "--version") {
-      ok = r.Value(v, error);
-      f.version = v;
-    } else if (arg == "--lang") {
-      ok = r.NonEmpty(f.lang, error);
+    if (ReadHostOption(r, o.facts, ok, error)) {
+      // one of the options every host takes
     } else if (arg == "--window") {
       ok = r.Size(o.windowWidth, o.windowHeight, error);
-    } else if (arg == "--offline") {
-      ok = r.Flag(error);
-      f.offline = true;
-    } else if (arg == "--verbose") {
-      ok = r.Flag(error);
-      f.verbose = true;
     } else if (arg == "--help") {
       ok = r.Flag(error);
       o.help = true;

@@ -50,23 +50,6 @@ class TemporaryDirectory {
   std::string path_;
 };
 
-HostFacts FactsOf(const DriverOptions& o) {
-  HostFacts f;
-  f.settingsFile = o.settingsFile;
-  f.contentUrl = o.contentUrl;
-  f.accountUrl = o.accountUrl;
-  f.dataDir = o.dataDir;
-  f.assetsDir = o.assetsDir;
-  f.version = o.version;
-  f.lang = o.lang;
-  f.offline = o.offline;
-  f.verbose = o.verbose;
-  f.denied = o.denied;
-  f.screenWidth = o.screenWidth;
-  f.screenHeight = o.screenHeight;
-  return f;
-}
-
 bool ReadScript(const DriverOptions& o, std::istream& in, Script& script, const ScriptParser& parser,
                 std::string& error) {
   if (!o.scriptPath || *o.scriptPath == "-") return parser.Parse(in, script, error);
@@ -87,7 +70,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   std::ostream& err = streams.err;
   PlatformReset reset;
 
-  const HostFacts facts = FactsOf(options);
+  const HostFacts& facts = options.facts;
   Settings settings;
   std::string error;
   if (!ResolveHostSettings(facts, env, settings, error)) {

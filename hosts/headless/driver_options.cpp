@@ -49,38 +49,19 @@ bool ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& out
     }
     std::string v;
     bool ok = true;
-    if (arg == "--data") {
-      ok = r.NonEmpty(o.dataDir, error);
-    } else if (arg == "--settings") {
-      ok = r.NonEmpty(o.settingsFile, error);
-    } else if (arg == "--content-url") {
-      ok = r.NonEmpty(o.contentUrl, error);
-    } else if (arg == "--account-url") {
-      ok = r.NonEmpty(o.accountUrl, error);
-    } else if (arg == "--assets") {
-      ok = r.NonEmpty(o.assetsDir, error);
-    } else if (arg == "--version") {
-      ok = r.Value(v, error);
-      o.version = v;
+    if (ReadHostOption(r, o.facts, ok, error)) {
+      // one of the options every host takes
     } else if (arg == "--screen") {
-      ok = r.Size(o.screenWidth, o.screenHeight, error);
-    } else if (arg == "--lang") {
-      ok = r.NonEmpty(o.lang, error);
-    } else if (arg == "--offline") {
-      ok = r.Flag(error);
-      o.offline = true;
+      ok = r.Size(o.facts.screenWidth, o.facts.screenHeight, error);
     } else if (arg == "--deny") {
       ok = r.NonEmpty(v, error);
-      o.denied.push_back(v);
+      o.facts.denied.push_back(v);
     } else if (arg == "--dt") {
       ok = r.Value(v, error);
       if (ok && !ParseSeconds(v, o.dt)) {
         error = "option --dt wants seconds above 0 and at most 10, not \"" + v + "\"";
         ok = false;
       }
-    } else if (arg == "--verbose") {
-      ok = r.Flag(error);
-      o.verbose = true;
     } else if (arg == "--help") {
       ok = r.Flag(error);
       o.help = true;

@@ -7,23 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_setup.h"
+
 namespace arbook::headless {
 
 struct DriverOptions {
-  std::optional<std::string> dataDir;
-  std::optional<std::string> settingsFile;
-  std::optional<std::string> contentUrl;
-  std::optional<std::string> accountUrl;
-  std::optional<std::string> assetsDir;
-  std::optional<std::string> version;
+  HostFacts facts;  // what every host takes, and the driver's --screen and --deny
   std::optional<std::string> scriptPath;
-  int screenWidth = 1080;
-  int screenHeight = 1920;
-  std::string lang = "en";
-  bool offline = false;
-  std::vector<std::string> denied;
   double dt = 1.0 / 60;
-  bool verbose = false;
   bool help = false;
 };
 

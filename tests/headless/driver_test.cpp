@@ -35,26 +35,26 @@ TEST(DriverOptionsTest, ReadsEveryOption) {
                                   "--verbose", "run.txt"},
                                  o, error))
       << error;
-  EXPECT_EQ(o.dataDir, "/d");
-  EXPECT_EQ(o.settingsFile, "s.toml");
-  EXPECT_EQ(o.contentUrl, "http://c/");
-  EXPECT_EQ(o.accountUrl, "http://a/");
-  EXPECT_EQ(o.screenWidth, 720);
-  EXPECT_EQ(o.screenHeight, 1280);
-  EXPECT_EQ(o.lang, "ko_KR");
-  EXPECT_TRUE(o.offline);
-  EXPECT_EQ(o.denied, (std::vector<std::string>{"CAM", "MIC"}));
+  EXPECT_EQ(o.facts.dataDir, "/d");
+  EXPECT_EQ(o.facts.settingsFile, "s.toml");
+  EXPECT_EQ(o.facts.contentUrl, "http://c/");
+  EXPECT_EQ(o.facts.accountUrl, "http://a/");
+  EXPECT_EQ(o.facts.screenWidth, 720);
+  EXPECT_EQ(o.facts.screenHeight, 1280);
+  EXPECT_EQ(o.facts.lang, "ko_KR");
+  EXPECT_TRUE(o.facts.offline);
+  EXPECT_EQ(o.facts.denied, (std::vector<std::string>{"CAM", "MIC"}));
   EXPECT_DOUBLE_EQ(o.dt, 0.05);
-  EXPECT_EQ(o.version, "2.1.0");
-  EXPECT_EQ(o.assetsDir, "/assets");
-  EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(o.facts.version, "2.1.0");
+  EXPECT_EQ(o.facts.assetsDir, "/assets");
+  EXPECT_TRUE(o.facts.verbose);
   EXPECT_EQ(o.scriptPath, "run.txt");
 
   DriverOptions defaults;
   ASSERT_TRUE(ParseDriverOptions({}, defaults, error));
-  EXPECT_EQ(defaults.screenWidth, 1080);
-  EXPECT_EQ(defaults.screenHeight, 1920);
-  EXPECT_EQ(defaults.lang, "en");
+  EXPECT_EQ(defaults.facts.screenWidth, 1080);
+  EXPECT_EQ(defaults.facts.screenHeight, 1920);
+  EXPECT_EQ(defaults.facts.lang, "en");
   EXPECT_DOUBLE_EQ(defaults.dt, 1.0 / 60);
   EXPECT_FALSE(defaults.scriptPath);
 }
