@@ -38,8 +38,11 @@ void AudioSource::Stop() {
   time_ = 0;
 }
 
-void AudioSource::PlayOneShot(AudioClipPtr clip) {
-  if (clip) oneShots_.push_back(clip->name);
+void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
+  if (!clip) return;
+  static std::uint64_t nextSerial = 1;
+  oneShots_.push_back(clip->name);
+  playingOneShots_.push_back({std::move(clip), 0, volumeScale, nextSerial++});
 }
 
 void AudioSource::SetTime(float t) {
@@ -48,6 +51,10 @@ void AudioSource::SetTime(float t) {
 }
 
 void AudioSource::OnFrame() {
+  if (!playingOneShots_.empty()) {
+    for (OneShot& shot : playingOneShots_) shot.time += Time::deltaTime();
+    std::erase_if(playingOneShots_, [](const OneShot& shot) { return shot.time >= shot.clip->length(); });
+  }
   if (!playing_ || !clip_) return;
   time_ += Time::deltaTime();
   const float len = clip_->length();

@@ -2,6 +2,10 @@
 // AudioSource: plays one clip at a time. Its play position advances with frame time, so the
 // sim backend and the tests see exactly what a listener would; a real output device mixes
 // from the sources' clips at their positions.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/audio_clip.h"
 #include "platform/component.h"
 
@@ -18,7 +22,8 @@ class AudioSource : public Component {
   void Pause();    // keeps the position
   void UnPause();  // resumes where it paused
   void Stop();     // back to the start
-  void PlayOneShot(AudioClipPtr clip);
+  // Plays the clip once over whatever plays; several may sound at a time.
+  void PlayOneShot(AudioClipPtr clip, float volumeScale = 1);
   bool isPlaying() const { return playing_; }
   bool paused() const { return paused_; }
   float time() const { return time_; }
@@ -31,6 +36,16 @@ class AudioSource : public Component {
   // The effect clips fired with PlayOneShot, newest last (what a listener heard).
   const std::vector<std::string>& oneShots() const { return oneShots_; }
 
+  // A one-shot still sounding: its clip, how far it has played, its own volume scale, and a
+  // serial number that tells it from every other one-shot.
+  struct OneShot {
+    AudioClipPtr clip;
+    float time = 0;
+    float volumeScale = 1;
+    std::uint64_t serial = 0;
+  };
+  const std::vector<OneShot>& oneShotsPlaying() const { return playingOneShots_; }
+
  protected:
   void OnFrame() override;
 
@@ -39,6 +54,7 @@ class AudioSource : public Component {
   bool playing_ = false, paused_ = false;
   float time_ = 0;
   std::vector<std::string> oneShots_;
+  std::vector<OneShot> playingOneShots_;
 };
 
 }  // namespace arbook

@@ -93,8 +93,14 @@ void AudioMixer::MixOne(Playing& v, float* out, int frames) const {
 std::vector<AudioVoice> AudioMixer::Snapshot(Engine& engine) {
   std::vector<AudioVoice> voices;
   for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
-    if (!s->isActiveAndEnabled() || !s->isPlaying() || !s->clip()) continue;
-    voices.push_back({reinterpret_cast<std::uintptr_t>(s), s->clip(), s->time(), s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f), s->loop});
+    if (!s->isActiveAndEnabled()) continue;
+    const float volume = s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
+    if (s->isPlaying() && s->clip())
+      voices.push_back({reinterpret_cast<std::uintptr_t>(s), s->clip(), s->time(), volume, s->loop});
+    // One-shots are told apart from sources by their serial with the top bit set.
+    for (const AudioSource::OneShot& shot : s->oneShotsPlaying())
+      voices.push_back({static_cast<std::uintptr_t>(shot.serial) | (std::uintptr_t{1} << 63), shot.clip, shot.time,
+                        std::clamp(volume * shot.volumeScale, 0.0f, 1.0f), false});
   }
   return voices;
 }

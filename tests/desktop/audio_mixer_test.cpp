@@ -174,5 +174,37 @@ TEST(AudioMixer, SnapshotTakesThePlayingEnabledSourcesAtTheirPositions) {
   EXPECT_NE(voices[0].id, voices[1].id);
 }
 
+TEST(AudioMixer, OneShotsSoundOverTheSourceUntilTheirClipEnds) {
+  Engine engine;
+  AudioClipPtr music = Ramp(kRate);                                        // 1 s
+  AudioClipPtr effect = AudioClip::Create("jump", kRate / 4, 1, kRate);  // 0.25 s
+  auto* source = engine.CreateObject("source")->AddComponent<AudioSource>();
+  source->SetClip(music);
+  source->loop = true;
+  source->volume = 0.5f;
+  source->Play();
+  engine.Step(0.1f);
+  source->PlayOneShot(effect, 0.5f);
+  source->PlayOneShot(effect);
+  engine.Step(0.1f);
+
+  std::vector<AudioVoice> voices = AudioMixer::Snapshot(engine);
+  ASSERT_EQ(voices.size(), 3u);
+  EXPECT_EQ(voices[1].clip, effect);
+  EXPECT_NEAR(voices[1].position, 0.1, 1e-6);
+  EXPECT_FLOAT_EQ(voices[1].volume, 0.25f);  // the source's volume times the shot's
+  EXPECT_FLOAT_EQ(voices[2].volume, 0.5f);
+  EXPECT_FALSE(voices[1].loop);
+  EXPECT_NE(voices[1].id, voices[2].id);
+  EXPECT_NE(voices[1].id, voices[0].id);
+
+  engine.Step(0.1f);
+  engine.Step(0.1f);  // 0.3 s into the 0.25 s effect: gone; the music plays on
+  voices = AudioMixer::Snapshot(engine);
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].clip, music);
+  EXPECT_EQ(source->oneShots(), (std::vector<std::string>{"jump", "jump"}));
+}
+
 }  // namespace
 }  // namespace arbook::desktop
