@@ -527,6 +527,66 @@ struct Collector {
 
 }  // namespace
 
+namespace {
+
+std::vector<DrawGroup> CollectDrawList(Engine& engine, const PixelBox& screen) {
+  std::unordered_set<const Object*> viewports;
+  for (ScrollRect* scroll : engine.FindObjectsOfType<ScrollRect>()) {
+    RectTransform* viewport = scroll->viewport();
+    if (viewport && viewport->object()) viewports.insert(viewport->object());
+  }
+  std::vector<DrawGroup> groups;
+  Collector collector{viewports, groups};
+  for (Scene* scene : engine.scenes().LoadedScenes())
+    for (const auto& root : scene->roots()) collector.Walk(root.get(), -1, screen);
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const DrawGroup& a, const DrawGroup& b) { return a.order < b.order; });
+  return groups;
+}
+
+struct Fingerprint {
+  std::uint64_t h = 1469598103934665603ULL;
+  template <class T>
+  void Add(const T& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  }
+};
+
+}  // namespace
+
+std::uint64_t UiRenderer::Signature() const {
+  Vector2 size = Canvas::defaultScreenSize();
+  const PixelBox screen{0, 0, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))};
+  Fingerprint f;
+  f.Add(background);
+  for (const DrawGroup& group : CollectDrawList(engine_, screen)) {
+    f.Add(group.order);
+    for (const DrawItem& item : group.items) {
+      const Graphic* g = item.graphic;
+      f.Add(g);
+      f.Add(g->drawRevision());
+      f.Add(g->color());
+      f.Add(item.clip);
+      if (const RectTransform* rt = g->object()->rectTransform())
+        for (const Vector3& corner : rt->GetWorldCorners()) f.Add(corner);
+      const Texture2D* texture = nullptr;
+      if (auto* image = dynamic_cast<const Image*>(g); image && image->sprite()) texture = image->sprite()->texture.get();
+      if (auto* raw = dynamic_cast<const RawImage*>(g)) texture = raw->texture().get();
+      if (texture) {
+        f.Add(texture);
+        f.Add(texture->revision());
+      }
+      for (const Shadow* shadow : g->object()->GetComponents<Shadow>())
+        if (shadow->enabled()) {
+          f.Add(shadow->effectColor());
+          f.Add(shadow->effectDistance());
+        }
+    }
+  }
+  return f.h;
+}
+
 Picture UiRenderer::Render() const {
   Vector2 size = Canvas::defaultScreenSize();
   return Render(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
@@ -539,18 +599,7 @@ Picture UiRenderer::Render(int width, int height) const {
   picture.height = height;
   picture.pixels.assign(static_cast<std::size_t>(width) * height, background);
 
-  std::unordered_set<const Object*> viewports;
-  for (ScrollRect* scroll : engine_.FindObjectsOfType<ScrollRect>()) {
-    RectTransform* viewport = scroll->viewport();
-    if (viewport && viewport->object()) viewports.insert(viewport->object());
-  }
-  std::vector<DrawGroup> groups;
-  Collector collector{viewports, groups};
-  const PixelBox screen{0, 0, width, height};
-  for (Scene* scene : engine_.scenes().LoadedScenes())
-    for (const auto& root : scene->roots()) collector.Walk(root.get(), -1, screen);
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const DrawGroup& a, const DrawGroup& b) { return a.order < b.order; });
+  const std::vector<DrawGroup> groups = CollectDrawList(engine_, PixelBox{0, 0, width, height});
 
   PremultipliedTextures textures;
   for (const DrawGroup& group : groups) {

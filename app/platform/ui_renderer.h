@@ -12,6 +12,8 @@
 // are drawn too; a pixel is covered when its centre lies inside (no edge smoothing). Colours
 // are blended "over" with straight alpha. Whatever lies under a scroll rect's viewport is
 // clipped to the viewport's screen rectangle.
+#include <cstdint>
+
 #include "platform/color.h"
 #include "platform/picture_codec.h"
 
@@ -29,6 +31,11 @@ class UiRenderer {
   Picture Render() const;
   // Empty for a size that is not positive.
   Picture Render(int width, int height) const;
+
+  // A fingerprint of everything a render would draw (which graphics, in what order, where,
+  // in what colour, at what revision of their pictures): equal fingerprints mean an equal
+  // picture, so a host may show the last one again instead of drawing anew.
+  std::uint64_t Signature() const;
 
  private:
   Engine& engine_;

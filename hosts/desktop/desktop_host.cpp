@@ -26,7 +26,14 @@ DesktopHost::~DesktopHost() {
 }
 
 void DesktopHost::RenderHook::Run() {
-  host.picture_ = UiRenderer(host.engine_).Render();
+  // Drawing the whole screen on the CPU is the frame's largest cost; a screen that has not
+  // changed since the last frame is shown again as it is.
+  UiRenderer renderer(host.engine_);
+  const std::uint64_t signature = renderer.Signature();
+  host.changed_ = !host.rendered_once_ || signature != host.signature_;
+  if (host.changed_) host.picture_ = renderer.Render();
+  host.signature_ = signature;
+  host.rendered_once_ = true;
   host.rendered_ = true;
 }
 
@@ -45,7 +52,7 @@ bool DesktopHost::Frame(float dt) {
   engine_.Step(dt);
   input_.FollowKeyboard();
   if (audio_ && audio_->open()) audio_->mixer().Submit(AudioMixer::Snapshot(engine_));
-  if (rendered_) window_.Present(picture_, keepShown_ ? &shown_ : nullptr);
+  if (rendered_) window_.Present(picture_, keepShown_ ? &shown_ : nullptr, changed_);
   return !engine_.quitRequested();
 }
 

@@ -51,6 +51,9 @@ class DesktopHost {
   RenderHook render_{*this};
   Picture picture_;
   bool rendered_ = false;
+  bool rendered_once_ = false;
+  bool changed_ = true;           // the picture differs from the one the window holds
+  std::uint64_t signature_ = 0;  // of the last picture drawn
   bool keepShown_ = false;
   Picture shown_;
 };

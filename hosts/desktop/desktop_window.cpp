@@ -61,9 +61,10 @@ bool DesktopWindow::Open(const WindowConfig& config, std::string& error) {
   return true;
 }
 
-bool DesktopWindow::Present(const Picture& picture, Picture* shown) {
+bool DesktopWindow::Present(const Picture& picture, Picture* shown, bool changed) {
   if (!renderer_) return false;
-  if (picture.width == config_.screenWidth && picture.height == config_.screenHeight &&
+  // An unchanged picture is already in the texture; only the window is drawn again.
+  if (changed && picture.width == config_.screenWidth && picture.height == config_.screenHeight &&
       picture.pixels.size() == static_cast<std::size_t>(picture.width) * picture.height) {
     void* pixels = nullptr;
     int pitch = 0;

@@ -35,7 +35,7 @@ class DesktopWindow {
   // Uploads the picture (row 0 at the bottom) and shows it; a picture of another size than
   // the screen is not shown. With `shown`, what the window shows is read back into it, row 0
   // at the bottom (empty when the renderer cannot read).
-  bool Present(const Picture& picture, Picture* shown = nullptr);
+  bool Present(const Picture& picture, Picture* shown = nullptr, bool changed = true);
   long long presentedFrames() const { return presented_; }
 
   // Where the screen sits, in window coordinates (what mouse and touch events use) and in

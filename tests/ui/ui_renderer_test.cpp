@@ -430,3 +430,41 @@ TEST(FontGlyphTest, FacesDrawGlyphsAndFontsWithoutOneDrawBoxes) {
 
 }  // namespace
 }  // namespace arbook::testing
+
+namespace arbook::testing {
+namespace {
+
+TEST_F(UiRendererTest, SignatureChangesExactlyWhenThePictureWould) {
+  Image* back = AddImage("back", 0, 0, 64, 48, kBlue);
+  Image* front = AddImage("front", 8, 8, 16, 16, kRed);
+  auto texture = Texture2D::Create(2, 2);
+  RawImage* raw = AddBox("raw", 30, 10, 10, 10)->AddComponent<RawImage>();
+  raw->SetTexture(texture);
+  Step();
+  std::uint64_t last = renderer.Signature();
+  Step();
+  EXPECT_EQ(renderer.Signature(), last) << "nothing changed";
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"colour", [&] { front->SetColor(kGreen); }},
+      {"moved", [&] { front->object()->rectTransform()->SetAnchoredPosition({20, 12}); }},
+      {"resized", [&] { front->object()->rectTransform()->SetSizeDelta({30, 30}); }},
+      {"hidden", [&] { front->object()->SetActive(false); }},
+      {"order", [&] { back->object()->SetAsLastSibling(); }},
+      {"texture pixels", [&] {
+         std::vector<Color32> px(4, kWhite);
+         texture->SetPixels32(px);
+         texture->Apply();
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    Step();
+    const std::uint64_t now = renderer.Signature();
+    EXPECT_NE(now, last) << what;
+    last = now;
+  }
+}
+
+}  // namespace
+}  // namespace arbook::testing
