@@ -16,6 +16,7 @@ struct FaultCase {
   const char* name;
   Fault fault;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase kFaults[] = {
     {"500", Fault::Status500},          {"404", Fault::Status404},       {"dropped", Fault::DropMidBody},

@@ -70,6 +70,7 @@ struct Refusal {
   const char* target;
   int status;
 };
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.target << " -> " << r.status; }
 
 class ContentServerRefusalTest : public ContentServerTest,
                                  public ::testing::WithParamInterface<Refusal> {};
@@ -107,6 +108,9 @@ struct OptionsCase {
   bool ok;
   const char* named;  // what the message must name when refused
 };
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+  for (const std::string& a : c.args) *os << a << ' ';
+}
 
 class ServerOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

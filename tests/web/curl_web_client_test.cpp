@@ -212,6 +212,7 @@ struct Hang {
   double requestTimeout;  // 0: none, the client's stall limit has to end it
   double atLeast;
 };
+void PrintTo(const Hang& h, std::ostream* os) { *os << h.name; }
 
 class NeverAnsweringTest : public CurlWebClientTest, public ::testing::WithParamInterface<Hang> {};
 
