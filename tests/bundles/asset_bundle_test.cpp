@@ -169,6 +169,7 @@ struct BadFile {
   const char* what;
   std::function<void(const fs::path& good, const fs::path& bad)> make;
 };
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.what; }
 
 class BadBundleFileTest : public AssetBundleTest, public ::testing::WithParamInterface<BadFile> {};
 

@@ -149,6 +149,7 @@ struct FileFault {
   bool httpError;  // an error status rather than a broken transfer
   long status;
 };
+void PrintTo(const FileFault& f, std::ostream* os) { *os << f.name; }
 
 class GetToFileFaultTest : public CurlWebClientTest,
                            public ::testing::WithParamInterface<std::tuple<FileFault, bool>> {};
