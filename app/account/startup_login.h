@@ -3,7 +3,7 @@
 // record, online by logging in again. Whatever it finds, start-up goes on afterwards.
 #include <functional>
 
-#include "platform/routine.h"
+#include "platform/engine/routine.h"
 
 namespace arbook {
 

@@ -16,7 +16,7 @@
 #include "coloring/rgba32.h"
 #include "coloring/stroke.h"
 #include "coloring/texture_region.h"
-#include "platform/texture.h"
+#include "platform/media/texture.h"
 
 namespace arbook {
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "coloring/rgba32.h"
-#include "platform/texture.h"
+#include "platform/media/texture.h"
 
 namespace arbook {
 

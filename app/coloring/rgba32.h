@@ -1,7 +1,7 @@
 #pragma once
 // The pixel of the paint buffer and the fill colour. It is the engine's 8-bit colour itself, so
 // the buffer uploads to the display texture without a conversion pass.
-#include "platform/color.h"
+#include "platform/engine/color.h"
 
 namespace arbook {
 

@@ -2,8 +2,8 @@
 
 #include "content/bundle_file.h"
 #include "core/data.h"
-#include "platform/application.h"
-#include "platform/settings.h"
+#include "platform/services/application.h"
+#include "platform/services/settings.h"
 
 namespace arbook {
 

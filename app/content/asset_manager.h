@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
 
 namespace arbook {
 

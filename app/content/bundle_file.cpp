@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "platform/asset_bundle.h"
-#include "platform/diagnostics.h"
-#include "platform/web_service.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/services/web_service.h"
 
 namespace arbook {
 

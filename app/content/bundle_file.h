@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/routine.h"
+#include "platform/engine/routine.h"
 
 namespace arbook {
 

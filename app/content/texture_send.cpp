@@ -1,7 +1,7 @@
 #include "content/texture_send.h"
 
 #include "core/data.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace arbook {
 

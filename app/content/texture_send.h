@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/asset_bundle.h"
-#include "platform/component.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/engine/component.h"
 
 namespace arbook {
 

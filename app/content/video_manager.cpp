@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/data.h"
-#include "platform/application.h"
-#include "platform/engine.h"
+#include "platform/services/application.h"
+#include "platform/engine/engine.h"
 
 namespace arbook {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/asset_bundle.h"
-#include "platform/component.h"
-#include "platform/video_clip.h"
-#include "platform/video_player.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/engine/component.h"
+#include "platform/media/video_clip.h"
+#include "platform/media/video_player.h"
 
 namespace arbook {
 

@@ -4,8 +4,8 @@
 // hands nothing over: it destroys itself in the first frame in which the registry exists.
 #include <memory>
 
-#include "platform/asset_bundle.h"
-#include "platform/component.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/engine/component.h"
 
 namespace arbook {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One selectable picture cell of the colouring screen.
-#include "platform/handle.h"
-#include "platform/object.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/object.h"
 
 namespace arbook {
 

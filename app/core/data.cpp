@@ -1,6 +1,6 @@
 #include "core/data.h"
 
-#include "platform/ar_background_plane.h"
+#include "platform/services/ar_background_plane.h"
 
 namespace arbook {
 

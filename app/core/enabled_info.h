@@ -2,8 +2,8 @@
 // One book's AR target container.
 #include <string>
 
-#include "platform/handle.h"
-#include "platform/object.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/object.h"
 
 namespace arbook {
 

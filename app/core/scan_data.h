@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_source.h"
-#include "platform/handle.h"
-#include "platform/video_clip.h"
+#include "platform/media/audio_source.h"
+#include "platform/engine/handle.h"
+#include "platform/media/video_clip.h"
 
 namespace arbook {
 

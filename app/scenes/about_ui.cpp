@@ -1,6 +1,6 @@
 #include "scenes/about_ui.h"
 
-#include "platform/scroll_rect.h"
+#include "platform/ui/scroll_rect.h"
 #include "scenes/shell_ui_kit.h"
 #include "shell/about_controller.h"
 
@@ -54,11 +54,11 @@ std::unique_ptr<Object> BuildAboutUI() {
   scroll->SetHorizontal(false);
 
   Object* content = TopStrip(view, "contCell", 0, 875 + kBotHeight);
-  about->contCell = content->rectTransform();
+  about->contCell = RectTransformOf(content);
   scroll->SetContent(about->contCell.get());
 
   Object* top = TopStrip(content, "topRect", 0, 875);
-  about->topRect = top->rectTransform();
+  about->topRect = RectTransformOf(top);
   for (int i = 0; i < kCells; ++i) {
     Object* cell = TopStrip(top, "cell", 20 + i * kCellPitch, kCellHeight, 30);
     AddImage(Box(cell, "bullet", {0, 0.5f}, {24, 0}, {40, 40}), Picture("aboutBullet"), true);
@@ -68,7 +68,7 @@ std::unique_ptr<Object> BuildAboutUI() {
 
   Object* bot = TopStrip(content, "botRect", 875, kBotHeight, 20);
   AddImage(bot, Picture("aboutPanel"));
-  about->botRect = bot->rectTransform();
+  about->botRect = RectTransformOf(bot);
   about->expTitle = AddText(TopStrip(bot, "expTitle", 40, 80, 40), "", 48);
   about->expText = AddText(Area(bot, "expText", {0, 0}, {1, 1}, {50, 40}, {-50, -150}), "", 36, TextAnchor::UpperLeft);
 

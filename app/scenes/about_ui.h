@@ -3,7 +3,7 @@
 // illustration and a scrolling content of explanation lines above the fixed explanation.
 #include <memory>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 namespace arbook {
 

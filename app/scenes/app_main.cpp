@@ -1,6 +1,6 @@
 #include "scenes/app_main.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "scenes/base_scene.h"
 #include "scenes/permission_scene.h"
 #include "scenes/splash_scene.h"

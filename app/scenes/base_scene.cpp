@@ -1,12 +1,12 @@
 #include "scenes/base_scene.h"
 
 #include "core/data.h"
-#include "platform/audio_source.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/rect_transform.h"
-#include "platform/texture.h"
-#include "scenes/app_assets.h"
+#include "platform/media/audio_source.h"
+#include "platform/ui/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/media/texture.h"
+#include "platform/services/app_assets.h"
 
 namespace arbook {
 

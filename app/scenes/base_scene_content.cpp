@@ -1,9 +1,9 @@
 #include "content/asset_manager.h"
 #include "content/video_manager.h"
 #include "core/data.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/video_player.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/media/video_player.h"
 #include "scenes/base_scene.h"
 
 namespace arbook {

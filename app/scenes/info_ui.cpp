@@ -1,6 +1,6 @@
 #include "scenes/info_ui.h"
 
-#include "platform/toggle.h"
+#include "platform/ui/toggle.h"
 #include "scenes/shell_ui_kit.h"
 #include "shell/info_controller.h"
 

@@ -3,7 +3,7 @@
 // toggle that switches the screen off for later runs, and the close button.
 #include <memory>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 namespace arbook {
 

@@ -1,7 +1,7 @@
 #include "scenes/main_ui.h"
 
-#include "platform/dropdown.h"
-#include "platform/toggle.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/toggle.h"
 #include "scenes/shell_ui_kit.h"
 #include "shell/dropdown_check.h"
 #include "shell/main_controller.h"
@@ -73,7 +73,7 @@ std::unique_ptr<Object> BuildMainUI() {
 
   Object* scan = Box(menuObj, "btn_Scan", {0.5f, 0.5f}, {0, -140}, {840, 300});
   AddButton(scan, Picture("scanButton"));
-  menu->scanBtn = scan->rectTransform();
+  menu->scanBtn = RectTransformOf(scan);
   // The label's offsets start at zero: the Korean shift is applied only while they are.
   Object* label = Area(scan, "txt_Scan", {0.3f, 0.1f}, {0.95f, 0.9f}, {0, 0}, {0, 0});
   AddText(label, "", 72);

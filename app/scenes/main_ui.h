@@ -3,7 +3,7 @@
 // buttons, and along the top the login state, the language list, the about and sound buttons.
 #include <memory>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 namespace arbook {
 

@@ -1,8 +1,8 @@
 #include "scenes/permission_scene.h"
 
-#include "platform/application.h"
-#include "platform/engine.h"
-#include "scenes/app_assets.h"
+#include "platform/services/application.h"
+#include "platform/engine/engine.h"
+#include "platform/services/app_assets.h"
 #include "scenes/shell_ui_kit.h"
 #include "scenes/startup_ui.h"
 #include "shell/permission_controller.h"

@@ -1,6 +1,6 @@
 #include "scenes/popup_ui.h"
 
-#include "platform/grid_layout.h"
+#include "platform/ui/grid_layout.h"
 #include "scenes/shell_ui_kit.h"
 #include "shell/popup_controller.h"
 
@@ -42,12 +42,12 @@ std::unique_ptr<Object> BuildPopupUI() {
   pc->imgCell = imgCell;
 
   Object* txtCell = Area(panel, "txtCell", {0, 0.3f}, {1, 1}, {0, 0}, {0, -70});
-  pc->txtCell = txtCell->rectTransform();
+  pc->txtCell = RectTransformOf(txtCell);
   Object* message = Area(txtCell, "txtPop", {0, 0}, {1, 1}, {50, 10}, {-50, 0});
   pc->txtPop = AddFitText(message, "", 28, 54);
 
   Object* btnCell = Area(panel, "btnCell", {0, 0}, {1, 0.3f}, {0, 0}, {0, 0});
-  pc->btnCell = btnCell->rectTransform();
+  pc->btnCell = RectTransformOf(btnCell);
   auto* grid = btnCell->AddComponent<GridLayout>();
   grid->SetCellSize({200, 104});
   grid->SetSpacing({20, 0});

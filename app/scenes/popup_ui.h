@@ -3,7 +3,7 @@
 // message, an optional picture on its left, the button row and the close control.
 #include <memory>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 namespace arbook {
 

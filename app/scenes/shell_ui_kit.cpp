@@ -1,6 +1,6 @@
 #include "scenes/shell_ui_kit.h"
 
-#include "scenes/app_assets.h"
+#include "platform/services/app_assets.h"
 #include "shell/controller.h"
 
 namespace arbook::shell_ui {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/object.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/engine/object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 
 namespace arbook::shell_ui {
 

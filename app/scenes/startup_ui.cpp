@@ -2,9 +2,9 @@
 
 #include "scenes/shell_ui_kit.h"
 
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/rect_transform.h"
+#include "platform/ui/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/rect_transform.h"
 
 namespace arbook::startup_ui {
 
@@ -52,7 +52,7 @@ Slider* CreateProgressBar(const std::string& name, Object* parent, Vector2 ancho
   Object* fill = Place("Fill", area, {0, 0}, {0, 1}, {0, 0}, {0, 0});
   AddPanel(fill, {242, 140, 40, 255});
   auto* slider = obj->AddComponent<Slider>();
-  slider->SetFillRect(fill->rectTransform());
+  slider->SetFillRect(RectTransformOf(fill));
   slider->SetInteractable(false);
   slider->SetValueWithoutNotify(0);
   return slider;

@@ -4,13 +4,13 @@
 // they carry their own canvas.
 #include <string>
 
-#include "platform/button.h"
-#include "platform/color.h"
-#include "platform/font.h"
-#include "platform/image.h"
-#include "platform/scene.h"
-#include "platform/slider.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/engine/color.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace arbook::startup_ui {
 

@@ -1,7 +1,7 @@
 #include "shell/about_controller.h"
 
 #include "core/data.h"
-#include "platform/localization.h"
+#include "platform/services/localization.h"
 #include "shell/canvas_manager.h"
 
 namespace arbook {
@@ -64,9 +64,9 @@ void AboutController::OnCreate() {
   }
   if (korean) {
     for (const Ref<Button>* b : {&btnMain, &btnScan, &btnChara, &btnColor, &btnInfo})
-      if (Button* button = b->get()) CanvasManager::EditTextProp(button->object()->rectTransform());
+      if (Button* button = b->get()) CanvasManager::EditTextProp(RectTransformOf(button->object()));
     for (const auto& cell : cells)
-      if (Object* o = cell.get()) CanvasManager::EditTextProp(o->rectTransform());
+      if (Object* o = cell.get()) CanvasManager::EditTextProp(RectTransformOf(o));
   }
   ClickMain();
 }

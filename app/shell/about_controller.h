@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "shell/controller.h"
 
 namespace arbook {

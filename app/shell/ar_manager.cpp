@@ -1,6 +1,6 @@
 #include "shell/ar_manager.h"
 
-#include "platform/ar_tracker.h"
+#include "platform/services/ar_tracker.h"
 
 namespace arbook {
 

@@ -1,9 +1,9 @@
 #include "shell/canvas_manager.h"
 
 #include "core/data.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/text.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/ui/text.h"
 #include "shell/popup_controller.h"
 
 namespace arbook {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/enums.h"
-#include "platform/component.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite.h"
+#include "platform/engine/component.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
 
 namespace arbook {
 

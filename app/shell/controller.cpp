@@ -1,7 +1,7 @@
 #include "shell/controller.h"
 
-#include "platform/object.h"
-#include "platform/text.h"
+#include "platform/engine/object.h"
+#include "platform/ui/text.h"
 
 namespace arbook {
 

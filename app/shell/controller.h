@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/color.h"
-#include "platform/component.h"
+#include "platform/ui/button.h"
+#include "platform/engine/color.h"
+#include "platform/engine/component.h"
 
 namespace arbook {
 

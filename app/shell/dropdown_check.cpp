@@ -1,6 +1,6 @@
 #include "shell/dropdown_check.h"
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 #include "shell/main_controller.h"
 
 namespace arbook {

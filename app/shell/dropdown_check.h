@@ -2,8 +2,8 @@
 // DropdownCheck: sits on the language dropdown's list template, so the open list ("Dropdown
 // List") carries a copy. The copy tells the main menu above it when the list opens and closes;
 // copies on any other object (the template itself) do nothing.
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
 
 namespace arbook {
 

@@ -1,9 +1,9 @@
 #include "shell/info_controller.h"
 
 #include "core/data.h"
-#include "platform/engine.h"
-#include "platform/localization.h"
-#include "platform/preferences.h"
+#include "platform/engine/engine.h"
+#include "platform/services/localization.h"
+#include "platform/services/preferences.h"
 #include "shell/canvas_manager.h"
 
 namespace arbook {
@@ -44,7 +44,7 @@ void InfoController::OnFirstFrame() {
   } else {
     if (warning) warning->SetLineSpacing(1.7f);
     if (font != Data::chnFont())
-      if (Text* t = toggleTxt.get()) CanvasManager::EditTextProp(t->rectTransform());
+      if (Text* t = toggleTxt.get()) CanvasManager::EditTextProp(RectTransformOf(t));
   }
 }
 

@@ -2,8 +2,8 @@
 // InfoController: the caution screen laid over the scan screen. It shows at most once per run
 // ("TodayScreens"), and never again once the user switched it off ("InfoScreens") until the
 // app's version changes.
-#include "platform/text.h"
-#include "platform/toggle.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "shell/controller.h"
 
 namespace arbook {

@@ -1,7 +1,7 @@
 #include "shell/local_manager.h"
 
 #include "core/data.h"
-#include "platform/localization.h"
+#include "platform/services/localization.h"
 #include "shell/main_controller.h"
 
 namespace arbook {

@@ -4,7 +4,7 @@
 // tells the screens which language they show.
 #include <string>
 
-#include "platform/component.h"
+#include "platform/engine/component.h"
 
 namespace arbook {
 

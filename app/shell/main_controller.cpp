@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "core/data.h"
-#include "platform/application.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/localization.h"
-#include "platform/preferences.h"
-#include "platform/text.h"
+#include "platform/services/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/services/localization.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/text.h"
 #include "shell/canvas_manager.h"
 #include "shell/local_manager.h"
 
@@ -157,7 +157,7 @@ void MainController::ApplyLanguage(const std::string& lang) {
   if (lang == "chn" || lang == "eng") {
     if (dropImg) dropImg->SetSprite(lang == "chn" ? langChnOff : langEngOff);
     if (label) {
-      if (RectTransform* rt = label->rectTransform()) {
+      if (RectTransform* rt = RectTransformOf(label)) {
         rt->offsetMax = {0, 0};
         label->SetLayoutDirty();
       }
@@ -168,7 +168,7 @@ void MainController::ApplyLanguage(const std::string& lang) {
     if (label) {
       label->SetColor(kTextColor);
       // The label keeps its shift from an earlier pass; shifting again would move it twice.
-      RectTransform* rt = label->rectTransform();
+      RectTransform* rt = RectTransformOf(label);
       if (rt && rt->offsetMax == Vector2{0, 0}) CanvasManager::EditTextProp(scanBtn.get());
     }
   }

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/dropdown.h"
-#include "platform/image.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
 #include "shell/controller.h"
 
 namespace arbook {

@@ -1,8 +1,8 @@
 #include "shell/permission_controller.h"
 
-#include "platform/application.h"
-#include "platform/engine.h"
-#include "platform/permissions.h"
+#include "platform/services/application.h"
+#include "platform/engine/engine.h"
+#include "platform/services/permissions.h"
 
 namespace arbook {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/button.h"
-#include "platform/component.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/engine/component.h"
+#include "platform/ui/text.h"
 
 namespace arbook {
 

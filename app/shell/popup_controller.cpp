@@ -1,9 +1,9 @@
 #include "shell/popup_controller.h"
 
 #include "core/data.h"
-#include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/localization.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/image.h"
+#include "platform/services/localization.h"
 #include "shell/canvas_manager.h"
 #include "shell/controller.h"
 #include "shell/main_controller.h"

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/rect_transform.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "shell/ar_manager.h"
 
 namespace arbook {

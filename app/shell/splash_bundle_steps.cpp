@@ -4,9 +4,9 @@
 
 #include "content/bundle_file.h"
 #include "core/data.h"
-#include "platform/application.h"
-#include "platform/debug_log.h"
-#include "platform/engine.h"
+#include "platform/services/application.h"
+#include "platform/services/debug_log.h"
+#include "platform/engine/engine.h"
 #include "shell/splash_manager.h"
 
 namespace arbook {

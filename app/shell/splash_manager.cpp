@@ -5,10 +5,10 @@
 #include "content/asset_manager.h"
 #include "content/texture_send.h"
 #include "content/video_send.h"
-#include "platform/application.h"
-#include "platform/engine.h"
-#include "platform/preferences.h"
-#include "platform/settings.h"
+#include "platform/services/application.h"
+#include "platform/engine/engine.h"
+#include "platform/services/preferences.h"
+#include "platform/services/settings.h"
 
 namespace arbook {
 

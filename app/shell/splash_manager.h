@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/asset_bundle.h"
-#include "platform/button.h"
-#include "platform/component.h"
-#include "platform/scene.h"
-#include "platform/slider.h"
-#include "platform/text.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/ui/button.h"
+#include "platform/engine/component.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace arbook {
 

@@ -19,10 +19,10 @@
 #include "demo/demo_video.h"
 #include "demo/text_painter.h"
 #include "pack/bundle_packer.h"
-#include "platform/asset_bundle.h"
-#include "platform/ffmpeg/ffmpeg_backend.h"
-#include "platform/png/png_codec.h"
-#include "platform/zip/zip_archive.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/backends/ffmpeg/ffmpeg_backend.h"
+#include "platform/backends/png/png_codec.h"
+#include "platform/backends/zip/zip_archive.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "common/ratio.h"
-#include "platform/curl/curl_web_client.h"
+#include "platform/backends/curl/curl_web_client.h"
 
 extern char** environ;
 

@@ -1,11 +1,11 @@
 #include "hosts/common/host_platform.h"
 
-#include "platform/curl/curl_web_client.h"
-#include "platform/diagnostics.h"
-#include "platform/ffmpeg/ffmpeg_backend.h"
-#include "platform/freetype/freetype_font_face.h"
-#include "platform/png/png_codec.h"
-#include "platform/zip/zip_archive.h"
+#include "platform/backends/curl/curl_web_client.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/backends/ffmpeg/ffmpeg_backend.h"
+#include "platform/backends/freetype/freetype_font_face.h"
+#include "platform/backends/png/png_codec.h"
+#include "platform/backends/zip/zip_archive.h"
 
 namespace arbook {
 

@@ -4,8 +4,8 @@
 // the start of every frame. Tests of the app's screens use the same wiring.
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/web_service.h"
+#include "platform/engine/engine.h"
+#include "platform/services/web_service.h"
 
 namespace arbook {
 

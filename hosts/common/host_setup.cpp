@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/application.h"
-#include "platform/canvas.h"
-#include "platform/debug_log.h"
-#include "platform/diagnostics.h"
-#include "platform/permissions.h"
-#include "platform/preferences.h"
+#include "platform/services/application.h"
+#include "platform/ui/canvas.h"
+#include "platform/services/debug_log.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/services/permissions.h"
+#include "platform/services/preferences.h"
 
 namespace arbook {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace arbook {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/media/audio_source.h"
+#include "platform/engine/engine.h"
 
 namespace arbook::desktop {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/audio_clip.h"
+#include "platform/media/audio_clip.h"
 
 namespace arbook {
 class Engine;

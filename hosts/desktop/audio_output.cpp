@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/diagnostics.h"
+#include "platform/engine/diagnostics.h"
 
 namespace arbook::desktop {
 

@@ -8,7 +8,7 @@
 #include "desktop_window.h"
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace arbook::desktop {
 

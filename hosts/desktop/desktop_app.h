@@ -6,7 +6,7 @@
 #include <iosfwd>
 
 #include "desktop_options.h"
-#include "platform/picture_codec.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook {
 class Engine;

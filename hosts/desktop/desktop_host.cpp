@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/diagnostics.h"
-#include "platform/ui_renderer.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/ui/ui_renderer.h"
 
 namespace arbook::desktop {
 

@@ -7,9 +7,9 @@
 #include "audio_output.h"
 #include "desktop_input.h"
 #include "desktop_window.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/ui_layout.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_layout.h"
 
 namespace arbook::desktop {
 

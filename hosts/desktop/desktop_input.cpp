@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/input_field.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/input_field.h"
 
 namespace arbook::desktop {
 

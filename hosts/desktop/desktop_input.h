@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/engine/math.h"
 #include "screen_fit.h"
 
 namespace arbook {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hosts/common/host_setup.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace arbook::desktop {
 

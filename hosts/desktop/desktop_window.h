@@ -3,7 +3,7 @@
 // of the app's screen. Present() shows a picture of the screen letterboxed into the window.
 #include <string>
 
-#include "platform/picture_codec.h"
+#include "platform/media/picture_codec.h"
 #include "screen_fit.h"
 
 struct SDL_Window;

@@ -2,7 +2,7 @@
 // Where the app's portrait screen sits in a window of any size: scaled to fit whole, centred,
 // with bars on the two sides that are left over. Window coordinates have their origin at the
 // top left; the screen's (like the engine's) at the bottom left.
-#include "platform/math.h"
+#include "platform/engine/math.h"
 
 namespace arbook::desktop {
 

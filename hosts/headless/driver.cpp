@@ -10,9 +10,9 @@
 
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
-#include "platform/background_work.h"
-#include "platform/engine.h"
-#include "platform/web_service.h"
+#include "platform/engine/background_work.h"
+#include "platform/engine/engine.h"
+#include "platform/services/web_service.h"
 #include "script_parser.h"
 #include "screenshot_command.h"
 #include "script_runner.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver_options.h"
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace arbook {
 class Engine;

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
 
 namespace arbook::headless {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/atomic_file.h"
-#include "platform/picture_codec.h"
-#include "platform/ui_renderer.h"
+#include "platform/engine/atomic_file.h"
+#include "platform/media/picture_codec.h"
+#include "platform/ui/ui_renderer.h"
 #include "script_runner.h"
 
 namespace arbook::headless {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/application.h"
-#include "platform/engine.h"
-#include "platform/permissions.h"
-#include "platform/preferences.h"
-#include "platform/rect_transform.h"
+#include "platform/services/application.h"
+#include "platform/engine/engine.h"
+#include "platform/services/permissions.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
 #include "tree_dump.h"
 #include "widget_access.h"
 
@@ -27,7 +27,7 @@ CommandResult NotFound(const ObjectPath& path) { return CommandResult::Fail(path
 
 // The screen point of an object: the centre of its UI rectangle.
 std::optional<Vector2> ScreenCentre(Object* obj) {
-  RectTransform* rect = obj ? RectOf(obj) : nullptr;
+  RectTransform* rect = obj ? RectTransformOf(obj) : nullptr;
   if (!rect) return std::nullopt;
   return rect->ScreenRect().center();
 }

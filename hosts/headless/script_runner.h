@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/engine/math.h"
 #include "script_parser.h"
 
 namespace arbook {

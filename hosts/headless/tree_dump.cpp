@@ -1,8 +1,8 @@
 #include "tree_dump.h"
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
 #include "script_parser.h"
 #include "widget_access.h"
 

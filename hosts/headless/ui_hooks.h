@@ -1,8 +1,8 @@
 #pragma once
 // The UI phases of the frame for an engine without a window: pointer events to the widgets
 // and the layout pass. Each installs itself as the engine's hook for its phase.
-#include "platform/event_system.h"
-#include "platform/ui_layout.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_layout.h"
 
 namespace arbook::headless {
 

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "platform/dropdown.h"
-#include "platform/image.h"
-#include "platform/input_field.h"
-#include "platform/object.h"
-#include "platform/raw_image.h"
-#include "platform/rect_transform.h"
-#include "platform/slider.h"
-#include "platform/text.h"
-#include "platform/toggle.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/engine/object.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "script_parser.h"
 #include "script_runner.h"
 
@@ -28,7 +28,7 @@ CommandResult TapAt(ScriptRunner& r, Vector2 at) {
 }
 
 std::optional<Vector2> CentreOf(Object* obj) {
-  RectTransform* rect = RectOf(obj);
+  RectTransform* rect = RectTransformOf(obj);
   if (!rect) return std::nullopt;
   return rect->ScreenRect().center();
 }

@@ -8,10 +8,10 @@
 
 #include "bundle_test_support.h"
 #include "pack/bundle_packer.h"
-#include "platform/asset_bundle.h"
-#include "platform/background_work.h"
-#include "platform/picture_codec.h"
-#include "platform/zip/zip_layout.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/engine/background_work.h"
+#include "platform/media/picture_codec.h"
+#include "platform/backends/zip/zip_layout.h"
 
 namespace arbook::test {
 namespace {

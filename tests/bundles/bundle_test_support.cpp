@@ -8,9 +8,9 @@
 #include <random>
 #include <thread>
 
-#include "platform/ffmpeg/ffmpeg_backend.h"
-#include "platform/png/png_codec.h"
-#include "platform/zip/zip_archive.h"
+#include "platform/backends/ffmpeg/ffmpeg_backend.h"
+#include "platform/backends/png/png_codec.h"
+#include "platform/backends/zip/zip_archive.h"
 
 namespace arbook::test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/asset_bundle.h"
-#include "platform/color.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/engine/color.h"
 
 namespace arbook::test {
 

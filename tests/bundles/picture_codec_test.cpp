@@ -8,7 +8,7 @@
 #include <random>
 
 #include "bundle_test_support.h"
-#include "platform/picture_codec.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook::test {
 namespace {

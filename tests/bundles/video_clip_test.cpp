@@ -13,9 +13,9 @@ extern "C" {
 #include "bundle_test_support.h"
 #include "demo/demo_video.h"
 #include "pack/bundle_packer.h"
-#include "platform/asset_bundle.h"
-#include "platform/ffmpeg/byte_range_input.h"
-#include "platform/video_clip.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/backends/ffmpeg/byte_range_input.h"
+#include "platform/media/video_clip.h"
 
 namespace arbook::test {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/object.h"
-#include "platform/rect_transform.h"
-#include "platform/ui_layout.h"
+#include "platform/ui/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/event_system.h"
+#include "platform/engine/object.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_layout.h"
 
 namespace arbook::testing {
 
@@ -76,7 +76,7 @@ class EngineFixture : public ::testing::Test {
     PointerDown(p);
     PointerUp(p);
   }
-  static Vector2 CentreOf(Object* obj) { return obj->rectTransform()->ScreenRect().center(); }
+  static Vector2 CentreOf(Object* obj) { return RectTransformOf(obj)->ScreenRect().center(); }
   void Tap(Object* obj) { Tap(CentreOf(obj)); }
 };
 

@@ -4,12 +4,12 @@
 
 #include "core/data.h"
 #include "hosts/common/host_platform.h"
-#include "platform/application.h"
-#include "platform/ar_background_plane.h"
-#include "platform/atomic_file.h"
-#include "platform/picture_codec.h"
-#include "platform/sprite.h"
-#include "scenes/app_assets.h"
+#include "platform/services/application.h"
+#include "platform/services/ar_background_plane.h"
+#include "platform/engine/atomic_file.h"
+#include "platform/media/picture_codec.h"
+#include "platform/ui/sprite.h"
+#include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
 
 namespace arbook::test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/media/audio_source.h"
+#include "platform/engine/engine.h"
 
 namespace arbook::desktop {
 namespace {

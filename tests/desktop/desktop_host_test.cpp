@@ -13,12 +13,12 @@
 #include "desktop_app.h"
 #include "desktop_host.h"
 #include "hosts/common/host_platform.h"
-#include "platform/application.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/image.h"
-#include "platform/input_field.h"
-#include "platform/rect_transform.h"
+#include "platform/services/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/app_main.h"
 
 namespace arbook::desktop {

@@ -8,16 +8,16 @@
 
 #include "driver.h"
 #include "hosts/common/host_platform.h"
-#include "platform/application.h"
-#include "platform/atomic_file.h"
-#include "platform/canvas.h"
-#include "platform/debug_log.h"
-#include "platform/diagnostics.h"
-#include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/permissions.h"
-#include "platform/picture_codec.h"
-#include "platform/preferences.h"
+#include "platform/services/application.h"
+#include "platform/engine/atomic_file.h"
+#include "platform/ui/canvas.h"
+#include "platform/services/debug_log.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/image.h"
+#include "platform/services/permissions.h"
+#include "platform/media/picture_codec.h"
+#include "platform/services/preferences.h"
 #include "script_parser.h"
 #include "script_runner.h"
 
@@ -294,8 +294,8 @@ AppEntry WithScreen(AppEntry app) {
       root->AddComponent<Canvas>();
       Object* half = Object::Create("half", root);
       half->AddComponent<RectTransform>()->anchorMax = {1, 0.5f};
-      half->rectTransform()->anchorMin = {0, 0};
-      half->rectTransform()->offsetMin = half->rectTransform()->offsetMax = {0, 0};
+      RectTransformOf(half)->anchorMin = {0, 0};
+      RectTransformOf(half)->offsetMin = RectTransformOf(half)->offsetMax = {0, 0};
       half->AddComponent<Image>()->SetColor(Color{1, 0, 0, 1});
     });
   };

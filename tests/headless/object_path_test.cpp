@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "object_path.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace arbook::headless {
 namespace {

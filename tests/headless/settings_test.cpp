@@ -4,7 +4,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/settings.h"
+#include "platform/services/settings.h"
 
 namespace arbook {
 namespace {

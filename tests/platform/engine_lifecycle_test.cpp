@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/templates.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/templates.h"
 #include "recorder.h"
 
 namespace arbook::test {

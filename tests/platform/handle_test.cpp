@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/rect_transform.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/rect_transform.h"
 
 namespace arbook::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/atomic_file.h"
-#include "platform/preferences.h"
+#include "platform/engine/atomic_file.h"
+#include "platform/services/preferences.h"
 
 namespace arbook::test {
 namespace {

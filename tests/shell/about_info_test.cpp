@@ -2,9 +2,9 @@
 // switched-off rules, across runs through the start-up's own set-up.
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
-#include "platform/preferences.h"
-#include "platform/scroll_rect.h"
+#include "platform/services/application.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/scroll_rect.h"
 #include "shell/about_controller.h"
 #include "shell/canvas_manager.h"
 #include "shell/info_controller.h"
@@ -97,13 +97,13 @@ TEST_F(About, KoreanShiftsTheSectionLabelsAndLinesOnce) {
   // Every label and line was shifted at creation, hidden ones included, by a third of its size.
   const float labelTop = -4 - label->fontSize() / 3.0f;
   const float lineTop = -line->fontSize() / 3.0f;
-  EXPECT_FLOAT_EQ(label->rectTransform()->offsetMax.y, labelTop);
-  EXPECT_FLOAT_EQ(line->rectTransform()->offsetMax.y, lineTop);
+  EXPECT_FLOAT_EQ(RectTransformOf(label)->offsetMax.y, labelTop);
+  EXPECT_FLOAT_EQ(RectTransformOf(line)->offsetMax.y, lineTop);
   a->ClickColor();
   a->ClickMain();
-  EXPECT_FLOAT_EQ(line->rectTransform()->offsetMax.y, lineTop);
+  EXPECT_FLOAT_EQ(RectTransformOf(line)->offsetMax.y, lineTop);
   // The title is not shifted.
-  EXPECT_FLOAT_EQ(a->expTitle->rectTransform()->offsetMax.y, -40);
+  EXPECT_FLOAT_EQ(RectTransformOf(a->expTitle)->offsetMax.y, -40);
 }
 
 TEST_F(About, BackReturnsToTheMenu) {
@@ -194,7 +194,7 @@ TEST_F(Caution, TextsFollowTheLanguage) {
     EXPECT_EQ(info->txtOk->text(), c.ok);
     EXPECT_EQ(info->warningTxt->font(), Data::font());
     EXPECT_FLOAT_EQ(info->warningTxt->lineSpacing(), c.spacing);
-    const float top = info->toggleTxt->rectTransform()->offsetMax.y;
+    const float top = RectTransformOf(info->toggleTxt)->offsetMax.y;
     EXPECT_FLOAT_EQ(top, c.shifted ? -info->toggleTxt->fontSize() / 3.0f : 0);
     Destroy(info->object());
     Step();

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/localization.h"
+#include "platform/services/localization.h"
 
 namespace arbook {
 namespace {

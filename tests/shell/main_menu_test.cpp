@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "platform/application.h"
-#include "platform/dropdown.h"
-#include "platform/toggle.h"
-#include "platform/localization.h"
-#include "platform/preferences.h"
+#include "platform/services/application.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/toggle.h"
+#include "platform/services/localization.h"
+#include "platform/services/preferences.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell/popup_controller.h"
@@ -22,7 +22,7 @@ class MainMenu : public ShellFixture {
  protected:
   MainController* Menu() const { return Data::mainController(); }
   Text* ScanLabel() const { return Find(Menu()->object(), "txt_Scan")->GetComponent<Text>(); }
-  float LabelTop() const { return ScanLabel()->rectTransform()->offsetMax.y; }
+  float LabelTop() const { return RectTransformOf(ScanLabel())->offsetMax.y; }
   AudioSource* Music() const { return Data::soundSource(); }
   std::string SoundPicture() const { return Menu()->soundImg->pictureName(); }
   std::string DropPicture() const { return Menu()->langDrop->object()->GetComponent<Image>()->pictureName(); }

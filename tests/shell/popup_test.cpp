@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "platform/ar_tracker.h"
-#include "platform/preferences.h"
-#include "scenes/app_assets.h"
+#include "platform/services/ar_tracker.h"
+#include "platform/services/preferences.h"
+#include "platform/services/app_assets.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell/popup_controller.h"
@@ -153,7 +153,7 @@ TEST_F(Popup, AKoreanPopupShowsOnlyOnceItsVisibleTextsAreShifted) {
     float top;
   };
   std::vector<Before> before;
-  for (Text* t : popup->GetComponentsInChildren<Text>(true)) before.push_back({t, t->rectTransform()->offsetMax.y});
+  for (Text* t : popup->GetComponentsInChildren<Text>(true)) before.push_back({t, RectTransformOf(t)->offsetMax.y});
 
   Step();
   EXPECT_TRUE(p->backObj->activeSelf());
@@ -169,16 +169,16 @@ TEST_F(Popup, AKoreanPopupShowsOnlyOnceItsVisibleTextsAreShifted) {
       expected -= size / 3.0f;
       ++shifted;
     }
-    EXPECT_FLOAT_EQ(b.text->rectTransform()->offsetMax.y, expected) << b.text->object()->name;
+    EXPECT_FLOAT_EQ(RectTransformOf(b.text)->offsetMax.y, expected) << b.text->object()->name;
   }
   EXPECT_EQ(shifted, 3);  // the message, Yes and No
   EXPECT_GE(p->txtPop->usedFontSize(), p->txtPop->resizeTextMinSize());
   EXPECT_LE(p->txtPop->usedFontSize(), p->txtPop->resizeTextMaxSize());
 
   // Once only.
-  const float yesTop = p->txtYes->rectTransform()->offsetMax.y;
+  const float yesTop = RectTransformOf(p->txtYes)->offsetMax.y;
   Step(3);
-  EXPECT_FLOAT_EQ(p->txtYes->rectTransform()->offsetMax.y, yesTop);
+  EXPECT_FLOAT_EQ(RectTransformOf(p->txtYes)->offsetMax.y, yesTop);
 }
 
 TEST_F(Popup, EnglishAndChinesePopupsShowAtOnceUnshifted) {
@@ -191,9 +191,9 @@ TEST_F(Popup, EnglishAndChinesePopupsShowAtOnceUnshifted) {
     PopupController* p = Ctl(popup);
     EXPECT_TRUE(p->backObj->activeSelf()) << lang;
     EXPECT_TRUE(p->popObj->activeSelf()) << lang;
-    const float top = p->txtYes->rectTransform()->offsetMax.y;
+    const float top = RectTransformOf(p->txtYes)->offsetMax.y;
     Step(2);
-    EXPECT_FLOAT_EQ(p->txtYes->rectTransform()->offsetMax.y, top) << lang;
+    EXPECT_FLOAT_EQ(RectTransformOf(p->txtYes)->offsetMax.y, top) << lang;
     p->Close();
     Step();
   }

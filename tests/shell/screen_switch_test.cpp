@@ -1,7 +1,7 @@
 // The screen switcher and the by-name button binding of the screen controllers.
 #include <gtest/gtest.h>
 
-#include "platform/button.h"
+#include "platform/ui/button.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell_fixture.h"

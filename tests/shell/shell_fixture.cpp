@@ -3,12 +3,12 @@
 #include <random>
 
 #include "hosts/common/host_platform.h"
-#include "platform/application.h"
-#include "platform/ar_tracker.h"
-#include "platform/preferences.h"
-#include "platform/rect_transform.h"
-#include "platform/templates.h"
-#include "scenes/app_assets.h"
+#include "platform/services/application.h"
+#include "platform/services/ar_tracker.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/engine/templates.h"
+#include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
 #include "shell/main_controller.h"
 
@@ -113,8 +113,8 @@ Object* ShellFixture::Find(Object* root, const std::string& name) {
 
 void ShellFixture::Tap(Object* obj) {
   ASSERT_NE(obj, nullptr);
-  ASSERT_NE(obj->rectTransform(), nullptr);
-  Vector2 p = obj->rectTransform()->ScreenRect().center();
+  ASSERT_NE(RectTransformOf(obj), nullptr);
+  Vector2 p = RectTransformOf(obj)->ScreenRect().center();
   engine->input().SetPointer(p, true);
   Step();
   engine->input().SetPointer(p, false);

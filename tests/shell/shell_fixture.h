@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/data.h"
-#include "platform/engine.h"
-#include "platform/event_system.h"
-#include "platform/ui_layout.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_layout.h"
 
 namespace arbook::test {
 

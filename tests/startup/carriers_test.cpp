@@ -8,8 +8,8 @@
 #include "content/video_manager.h"
 #include "content/video_send.h"
 #include "core/data.h"
-#include "platform/asset_bundle.h"
-#include "platform/video_player.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/media/video_player.h"
 #include "startup/startup_fixture.h"
 
 namespace arbook::test {

@@ -2,8 +2,8 @@
 // the other as the button asks, waiting at a refused one.
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
-#include "platform/permissions.h"
+#include "platform/services/application.h"
+#include "platform/services/permissions.h"
 #include "scenes/app_main.h"
 #include "shell/permission_controller.h"
 #include "startup/startup_fixture.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/common/host_platform.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "server/arbook_server.h"
 #include "web/web_test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include "content/video_manager.h"
 #include "core/data.h"
-#include "platform/permissions.h"
-#include "platform/preferences.h"
+#include "platform/services/permissions.h"
+#include "platform/services/preferences.h"
 #include "scenes/app_main.h"
 #include "shell/splash_manager.h"
 #include "startup/startup_fixture.h"

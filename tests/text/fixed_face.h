@@ -4,7 +4,7 @@
 // line height 1.25 x size.
 #include <memory>
 
-#include "platform/font.h"
+#include "platform/ui/font.h"
 
 namespace arbook::testing {
 

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "asset_paths.h"
-#include "platform/font.h"
-#include "platform/freetype/freetype_font_face.h"
-#include "platform/localization.h"
-#include "platform/text_layout.h"
+#include "platform/ui/font.h"
+#include "platform/backends/freetype/freetype_font_face.h"
+#include "platform/services/localization.h"
+#include "platform/ui/text_layout.h"
 
 namespace arbook {
 namespace {

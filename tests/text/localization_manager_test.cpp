@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/localization.h"
+#include "platform/services/localization.h"
 
 namespace arbook {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "asset_paths.h"
-#include "platform/localization.h"
+#include "platform/services/localization.h"
 
 namespace arbook {
 namespace {

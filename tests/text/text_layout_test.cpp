@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixed_face.h"
-#include "platform/text_layout.h"
+#include "platform/ui/text_layout.h"
 
 namespace arbook {
 namespace {

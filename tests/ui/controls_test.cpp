@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/image.h"
-#include "platform/slider.h"
-#include "platform/toggle.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
 
 namespace arbook::testing {
 namespace {
@@ -61,11 +61,11 @@ class SliderTest : public EngineFixture {
   SliderTest() {
     obj->AddComponent<Image>();
     Object* fillArea = AddRect("Fill Area", {0, 0}, {1, 1}, {20, 0}, {-20, 0}, obj);
-    fill = AddFill("Fill", fillArea)->rectTransform();
+    fill = RectTransformOf(AddFill("Fill", fillArea));
     Object* handleArea = AddRect("Handle Slide Area", {0, 0}, {1, 1}, {20, 0}, {-20, 0}, obj);
     Object* h = AddRect("Handle", {0, 0}, {0, 1}, {-10, 0}, {10, 0}, handleArea);
     h->AddComponent<Image>();
-    handle = h->rectTransform();
+    handle = RectTransformOf(h);
     slider = obj->AddComponent<Slider>();
     slider->SetFillRect(fill);
     slider->SetHandleRect(handle);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/dropdown.h"
-#include "platform/image.h"
-#include "platform/text.h"
-#include "platform/toggle.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "ui_support.h"
 
 namespace arbook::testing {
@@ -53,7 +53,7 @@ class DropdownTest : public LogHolder, public EngineFixture {
     tmpl->AddComponent<ListWatcher>(&log);
     Object* viewport = AddFill("Viewport", tmpl);
     content = AddRect("Content", {0, 1}, {1, 1}, {0, -70}, {0, 0}, viewport);
-    content->rectTransform()->pivot = {0.5f, 1};
+    RectTransformOf(content)->pivot = {0.5f, 1};
     Object* item = AddRect("Item", {0, 0.5f}, {1, 0.5f}, {0, -25}, {0, 25}, content);
     item->AddComponent<Image>();
     auto* check = AddFill("Item Checkmark", item)->AddComponent<Image>();
@@ -89,11 +89,11 @@ TEST_F(DropdownTest, OpeningMakesTheListWithOneItemPerOption) {
     EXPECT_TRUE(item->activeInHierarchy());
     EXPECT_EQ(item->Find("Item Label")->GetComponent<Text>()->text(), texts[i]);
     EXPECT_EQ(items[i]->isOn(), i == 0);
-    Rect r = item->rectTransform()->ScreenRect();
+    Rect r = RectTransformOf(item)->ScreenRect();
     EXPECT_NEAR(r.yMax(), 1000 - 10 - 50 * i, 1e-3);
     EXPECT_NEAR(r.height, 50, 1e-3);
   }
-  EXPECT_NEAR(content->rectTransform()->rect().height, 70, 1e-3) << "the template is untouched";
+  EXPECT_NEAR(RectTransformOf(content)->rect().height, 70, 1e-3) << "the template is untouched";
   // Toggles in the list: the three items plus the template's own item, kept inactive.
   EXPECT_EQ(list->GetComponentsInChildren<Toggle>().size(), 3u);
   EXPECT_EQ(list->GetComponentsInChildren<Toggle>(true).size(), 4u);

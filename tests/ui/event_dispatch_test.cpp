@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/button.h"
-#include "platform/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "ui_support.h"
 
 namespace arbook::testing {

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "common/engine_fixture.h"
-#include "platform/button.h"
-#include "platform/event.h"
-#include "platform/image.h"
-#include "platform/shadow.h"
-#include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event.h"
+#include "platform/ui/image.h"
+#include "platform/ui/shadow.h"
+#include "platform/ui/text.h"
 #include "ui_support.h"
 
 namespace arbook::testing {
@@ -129,7 +129,7 @@ TEST_F(ButtonTest, CloneCopiesThePlainPiecesWithoutListeners) {
   Object* copy = engine.Clone(*src, canvasObject());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->name, "cover");
-  EXPECT_EQ(copy->rectTransform()->ScreenRect(), src->rectTransform()->ScreenRect());
+  EXPECT_EQ(RectTransformOf(copy)->ScreenRect(), RectTransformOf(src)->ScreenRect());
   auto* cimg = copy->GetComponent<Image>();
   ASSERT_NE(cimg, nullptr);
   EXPECT_EQ(cimg->pictureName(), "BK02");

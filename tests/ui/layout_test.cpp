@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
-#include "platform/grid_layout.h"
-#include "platform/image.h"
-#include "platform/scroll_rect.h"
+#include "platform/ui/grid_layout.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
 #include "ui_support.h"
 
 namespace arbook::testing {
@@ -28,7 +28,7 @@ class GridLayoutTest : public EngineFixture {
     for (int i = 0; i < n; ++i) {
       // Anywhere: the grid moves and sizes them.
       Object* c = AddBox("cell" + std::to_string(i), 7, 9, 13, 17, gridObj);
-      c->rectTransform()->pivot = {0.25f, 0.75f};
+      RectTransformOf(c)->pivot = {0.25f, 0.75f};
       cells.push_back(c);
     }
   }
@@ -50,7 +50,7 @@ TEST_F(GridLayoutTest, FixedColumnsFromTheUpperLeft) {
   for (Case c : {Case{0, {105, 443, 100, 50}}, Case{2, {325, 443, 100, 50}}, Case{3, {105, 373, 100, 50}},
                  Case{4, {215, 373, 100, 50}}}) {
     SCOPED_TRACE(c.index);
-    ExpectRect(cells[c.index]->rectTransform()->ScreenRect(), c.expected);
+    ExpectRect(RectTransformOf(cells[c.index])->ScreenRect(), c.expected);
   }
 }
 
@@ -62,8 +62,8 @@ TEST_F(GridLayoutTest, FlexibleCountCentredBlock) {
   Step();
   // Three columns would fit (3 x 100 + 2 x 10 <= 400), two are used: a block of 210 x 100
   // centred in 400 x 300 starts 95 in and 100 down.
-  ExpectRect(cells[0]->rectTransform()->ScreenRect(), {195, 300, 100, 100});
-  ExpectRect(cells[1]->rectTransform()->ScreenRect(), {305, 300, 100, 100});
+  ExpectRect(RectTransformOf(cells[0])->ScreenRect(), {195, 300, 100, 100});
+  ExpectRect(RectTransformOf(cells[1])->ScreenRect(), {305, 300, 100, 100});
 }
 
 TEST_F(GridLayoutTest, LowerRightCornerAndVerticalAxis) {
@@ -76,9 +76,9 @@ TEST_F(GridLayoutTest, LowerRightCornerAndVerticalAxis) {
   Step();
   // Columns of two from the lower right; the block is 2 x 2 cells at the upper left of the
   // grid: x 100..300, y 300..500. Cell 0 lower right, cell 1 upper right, cell 2 lower left.
-  ExpectRect(cells[0]->rectTransform()->ScreenRect(), {200, 300, 100, 100});
-  ExpectRect(cells[1]->rectTransform()->ScreenRect(), {200, 400, 100, 100});
-  ExpectRect(cells[2]->rectTransform()->ScreenRect(), {100, 300, 100, 100});
+  ExpectRect(RectTransformOf(cells[0])->ScreenRect(), {200, 300, 100, 100});
+  ExpectRect(RectTransformOf(cells[1])->ScreenRect(), {200, 400, 100, 100});
+  ExpectRect(RectTransformOf(cells[2])->ScreenRect(), {100, 300, 100, 100});
 }
 
 TEST_F(GridLayoutTest, InactiveChildrenTakeNoCell) {
@@ -86,11 +86,11 @@ TEST_F(GridLayoutTest, InactiveChildrenTakeNoCell) {
   AddCells(3);
   cells[0]->SetActive(false);
   Step();
-  ExpectRect(cells[1]->rectTransform()->ScreenRect(), {100, 400, 100, 100});
-  ExpectRect(cells[2]->rectTransform()->ScreenRect(), {200, 400, 100, 100});
+  ExpectRect(RectTransformOf(cells[1])->ScreenRect(), {100, 400, 100, 100});
+  ExpectRect(RectTransformOf(cells[2])->ScreenRect(), {200, 400, 100, 100});
   cells[0]->SetActive(true);
   Step();
-  ExpectRect(cells[2]->rectTransform()->ScreenRect(), {300, 400, 100, 100});
+  ExpectRect(RectTransformOf(cells[2])->ScreenRect(), {300, 400, 100, 100});
 }
 
 class ScrollRectTest : public EngineFixture {
@@ -100,7 +100,7 @@ class ScrollRectTest : public EngineFixture {
   Object* view = AddBox("contCell", 340, 760, 400, 400);
   ScrollRect* scroll = view->AddComponent<ScrollRect>();
   Object* contentObj = AddRect("content", {0, 1}, {1, 1}, {0, -1000}, {0, 0}, view);
-  RectTransform* content = contentObj->rectTransform();
+  RectTransform* content = RectTransformOf(contentObj);
   std::vector<Vector2> changes;
   ScrollRectTest() {
     view->AddComponent<Image>();
@@ -194,7 +194,7 @@ TEST_F(ScrollRectTest, ContentScrolledOutOfTheViewportCannotBeHit) {
   below->AddComponent<Image>();
   below->SetSiblingIndex(0);  // drawn first, so only clipping lets it win
   Step();
-  const Rect cell = hidden->rectTransform()->ScreenRect();
+  const Rect cell = RectTransformOf(hidden)->ScreenRect();
   ASSERT_LT(cell.yMax(), 760);  // really outside the viewport
   const Vector2 point = cell.center();
   EXPECT_EQ(events.Raycast(point), below);
@@ -202,7 +202,7 @@ TEST_F(ScrollRectTest, ContentScrolledOutOfTheViewportCannotBeHit) {
   Object* shown = AddBox("shownCell", 0, 900, 400, 100, contentObj);
   shown->AddComponent<Image>();
   Step();
-  EXPECT_EQ(events.Raycast(shown->rectTransform()->ScreenRect().center()), shown);
+  EXPECT_EQ(events.Raycast(RectTransformOf(shown)->ScreenRect().center()), shown);
 }
 
 }  // namespace

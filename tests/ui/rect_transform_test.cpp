@@ -22,17 +22,17 @@ void ExpectRect(const Rect& actual, const Rect& expected) {
 using RectTransformTest = EngineFixture;
 
 TEST_F(RectTransformTest, CanvasRectangleIsTheScreen) {
-  RectTransform* rt = canvasObject()->rectTransform();
+  RectTransform* rt = RectTransformOf(canvasObject());
   ExpectRect(rt->ScreenRect(), {0, 0, 1080, 1920});
   canvas->SetScreenSize({720, 1280});
   Object* fill = AddFill("fill");
-  ExpectRect(fill->rectTransform()->ScreenRect(), {0, 0, 720, 1280});
+  ExpectRect(RectTransformOf(fill)->ScreenRect(), {0, 0, 720, 1280});
 }
 
 TEST_F(RectTransformTest, StretchedAnchorsWithOffsets) {
   // x: 0.1*1080 + 10 = 118 .. 0.9*1080 - 30 = 942; y: 0.2*1920 + 20 = 404 .. 0.5*1920 - 40 = 920.
   Object* obj = AddRect("panel", {0.1f, 0.2f}, {0.9f, 0.5f}, {10, 20}, {-30, -40});
-  RectTransform* rt = obj->rectTransform();
+  RectTransform* rt = RectTransformOf(obj);
   ExpectRect(rt->rect(), {-412, -258, 824, 516});
   auto c = rt->GetWorldCorners();
   ExpectNear({c[0].x, c[0].y}, {118, 404});
@@ -66,15 +66,15 @@ TEST_F(RectTransformTest, NestedScalesMultiply) {
   inner->transform().SetLocalScale({0.5f, 0.5f, 1});
   // The inner pivot lies 50 right of the outer pivot in outer units, 100 pixels on screen; its
   // own size shows at 2 x 0.5 = 1.
-  ExpectRect(inner->rectTransform()->ScreenRect(), {590, 910, 100, 100});
-  ExpectRect(outer->rectTransform()->ScreenRect(), {140, 560, 800, 800});
-  ExpectNear(inner->rectTransform()->ScreenToLocalPoint({600, 1000}), {-40, 40});
+  ExpectRect(RectTransformOf(inner)->ScreenRect(), {590, 910, 100, 100});
+  ExpectRect(RectTransformOf(outer)->ScreenRect(), {140, 560, 800, 800});
+  ExpectNear(RectTransformOf(inner)->ScreenToLocalPoint({600, 1000}), {-40, 40});
 }
 
 TEST_F(RectTransformTest, RotationAboutThePivot) {
   Object* obj = AddRect("bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -50}, {100, 50});
   obj->transform().SetLocalEulerAngles({0, 0, 90});
-  RectTransform* rt = obj->rectTransform();
+  RectTransform* rt = RectTransformOf(obj);
   // A quarter turn anticlockwise: local (x, y) lands at centre + (-y, x).
   auto c = rt->GetWorldCorners();
   ExpectNear({c[0].x, c[0].y}, {590, 860});
@@ -92,7 +92,7 @@ TEST_F(RectTransformTest, ScreenToLocalAndBack) {
   parent->transform().SetLocalEulerAngles({0, 0, 90});
   parent->transform().SetLocalScale({2, 2, 1});
   Object* child = AddRect("child", {1, 1}, {1, 1}, {-50, -50}, {0, 0}, parent);
-  RectTransform* rt = child->rectTransform();
+  RectTransform* rt = RectTransformOf(child);
   struct Case {
     Vector2 local;
   };
@@ -114,9 +114,9 @@ TEST_F(RectTransformTest, LocalPositionOfAUiObjectIsItsPivot) {
   EXPECT_NEAR(p.x, 120 - 540, kTol);
   EXPECT_NEAR(p.y, 220 - 960, kTol);
   obj->transform().SetLocalPosition({p.x - 10, p.y - 10, 0});
-  ExpectRect(obj->rectTransform()->ScreenRect(), {90, 190, 40, 40});
+  ExpectRect(RectTransformOf(obj)->ScreenRect(), {90, 190, 40, 40});
   obj->transform().SetPosition({500, 500, 0});
-  ExpectRect(obj->rectTransform()->ScreenRect(), {480, 480, 40, 40});
+  ExpectRect(RectTransformOf(obj)->ScreenRect(), {480, 480, 40, 40});
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "common/engine_fixture.h"
-#include "platform/freetype/freetype_font_face.h"
-#include "platform/text.h"
+#include "platform/backends/freetype/freetype_font_face.h"
+#include "platform/ui/text.h"
 #include "text/asset_paths.h"
 #include "text/fixed_face.h"
 
@@ -44,7 +44,7 @@ TEST_F(TextTest, ShrinkingTheRectangleRefitsOnTheNextPass) {
   text->SetText("abcd abcd");
   Step();
   // The box's top edge comes down by 60: height 40, so one line needs 1.25 s <= 40 (s <= 32).
-  obj->rectTransform()->offsetMax.y -= 60;
+  RectTransformOf(obj)->offsetMax.y -= 60;
   Step();
   EXPECT_EQ(text->usedFontSize(), 32);
 }
@@ -97,7 +97,7 @@ TEST_F(TextTest, BestFitWithARealFont) {
   FontPtr font = Font::Load(fonts["eng"].name, fonts["eng"].path);
   ASSERT_TRUE(font->loaded()) << font->error();
   const std::string message = "Please allow the following permissions to use the app";
-  obj->rectTransform()->SetSizeDelta({400, 120});
+  RectTransformOf(obj)->SetSizeDelta({400, 120});
   text->SetFont(font);
   text->SetText(message);
   Step();

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "common/engine_fixture.h"
-#include "platform/freetype/freetype_font_face.h"
-#include "platform/image.h"
-#include "platform/raw_image.h"
-#include "platform/scroll_rect.h"
-#include "platform/shadow.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
-#include "platform/ui_renderer.h"
+#include "platform/backends/freetype/freetype_font_face.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/shadow.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_renderer.h"
 #include "text/asset_paths.h"
 
 namespace arbook::testing {
@@ -79,12 +79,12 @@ TEST_F(UiRendererTest, ImagesCoverTheirPixelsInDrawingOrder) {
   // A canvas inside the lower one that sorts on its own comes out on top of everything; one
   // that does not stays in its parent's place.
   Canvas* own = Canvas::CreateObject("Own", below->object());
-  own->object()->rectTransform()->Stretch();
+  RectTransformOf(own->object())->Stretch();
   own->SetOverrideSorting(true);
   own->SetSortingOrder(2);
   AddImage("ownTop", 32, 22, 1, 1, kRed, own->object());
   Canvas* inherited = Canvas::CreateObject("Inherited", below->object());
-  inherited->object()->rectTransform()->Stretch();
+  RectTransformOf(inherited->object())->Stretch();
   inherited->SetSortingOrder(5);
   AddImage("inheritedTop", 20, 20, 1, 1, kBlue, inherited->object());
   Render();
@@ -261,7 +261,7 @@ TEST_F(UiRendererTest, ScrollViewportClipsWhatLiesUnderIt) {
   auto* scroll = view->AddComponent<ScrollRect>();
   Object* content = AddBox("content", -10, -10, 60, 45, view);
   content->AddComponent<Image>()->SetColor(kRed);
-  scroll->SetContent(content->rectTransform());
+  scroll->SetContent(RectTransformOf(content));
   AddImage("outside", 45, 0, 10, 48, kGreen);
   Render();
   ExpectPixels({
@@ -447,8 +447,8 @@ TEST_F(UiRendererTest, SignatureChangesExactlyWhenThePictureWould) {
 
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"colour", [&] { front->SetColor(kGreen); }},
-      {"moved", [&] { front->object()->rectTransform()->SetAnchoredPosition({20, 12}); }},
-      {"resized", [&] { front->object()->rectTransform()->SetSizeDelta({30, 30}); }},
+      {"moved", [&] { RectTransformOf(front->object())->SetAnchoredPosition({20, 12}); }},
+      {"resized", [&] { RectTransformOf(front->object())->SetSizeDelta({30, 30}); }},
       {"hidden", [&] { front->object()->SetActive(false); }},
       {"order", [&] { back->object()->SetAsLastSibling(); }},
       {"texture pixels", [&] {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/pointer_events.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/ui/pointer_events.h"
 
 namespace arbook::testing {
 

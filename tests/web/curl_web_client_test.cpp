@@ -7,7 +7,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/curl/curl_web_client.h"
+#include "platform/backends/curl/curl_web_client.h"
 #include "server/arbook_server.h"
 #include "web/fault_server.h"
 #include "web/web_test_support.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/web_request.h"
+#include "platform/services/web_request.h"
 
 namespace arbook::test {
 

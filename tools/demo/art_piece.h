@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/picture_codec.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook::demo {
 

@@ -2,7 +2,7 @@
 // Covers and title-text pictures of the three demo books.
 #include <string>
 
-#include "platform/picture_codec.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook::demo {
 

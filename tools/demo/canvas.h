@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/picture_codec.h"
+#include "platform/engine/color.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook::demo {
 

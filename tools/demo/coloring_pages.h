@@ -4,7 +4,7 @@
 // one per book: a meadow, the sea, a night in the hills.
 #include <string>
 
-#include "platform/picture_codec.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook::demo {
 

@@ -17,7 +17,7 @@
 #include "demo/title_art.h"
 #include "demo/ui_art.h"
 #include "pack/bundle_packer.h"
-#include "platform/png/png_codec.h"
+#include "platform/backends/png/png_codec.h"
 
 namespace arbook::demo {
 

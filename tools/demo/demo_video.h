@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/color.h"
+#include "platform/engine/color.h"
 
 namespace arbook::demo {
 

@@ -7,8 +7,8 @@
 
 #include "demo/shape.h"
 #include "demo/text_painter.h"
-#include "platform/color.h"
-#include "platform/picture_codec.h"
+#include "platform/engine/color.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook::demo {
 

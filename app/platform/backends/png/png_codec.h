@@ -1,0 +1,24 @@
+#pragma once
+// Picture codec backend: PNG with libspng, bilinear scaling in plain C++.
+// Implements:
+//   - DecodePng: any PNG (palette, grey, 16-bit, interlaced, transparency) to RGBA8, rows
+//     turned so that row 0 is the bottom one; size limited to what a texture can hold.
+//   - EncodePng: RGBA8 (row 0 at the bottom) to an 8-bit RGBA PNG.
+//   - ResizeBilinear: pixel-centre aligned bilinear scaling of RGBA8 pictures.
+// Install() once from a host's main or a test fixture.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/media/picture_codec.h"
+
+namespace arbook::png {
+
+void Install();
+
+std::optional<Picture> Decode(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> Encode(int width, int height, std::span<const Color32> pixels);
+Picture Resize(const Picture& source, int width, int height);
+
+}  // namespace arbook::png

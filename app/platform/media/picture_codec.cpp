@@ -1,0 +1,45 @@
+#include "platform/media/picture_codec.h"
+
+#include <atomic>
+
+namespace arbook {
+
+namespace {
+std::atomic<const PictureCodec*> installedCodec{nullptr};
+}
+
+void SetPictureCodec(const PictureCodec* codec) { installedCodec.store(codec); }
+
+std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
+  const PictureCodec* codec = installedCodec.load();
+  if (!codec || !codec->decodePng) return std::nullopt;
+  return codec->decodePng(bytes);
+}
+
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> pixels) {
+  const PictureCodec* codec = installedCodec.load();
+  if (!codec || !codec->encodePng) return {};
+  return codec->encodePng(width, height, pixels);
+}
+
+std::vector<std::uint8_t> EncodePng(const Texture2D& texture) {
+  return EncodePng(texture.width(), texture.height(), texture.GetPixels32());
+}
+
+Picture ResizeBilinear(const Picture& source, int width, int height) {
+  const PictureCodec* codec = installedCodec.load();
+  if (!codec || !codec->resizeBilinear) return {};
+  return codec->resizeBilinear(source, width, height);
+}
+
+TexturePtr MakeTexture(const Picture& picture, const std::string& name) {
+  if (picture.empty()) return nullptr;
+  auto texture = Texture2D::Create(picture.width, picture.height, TextureFormat::RGBA32);
+  if (!texture) return nullptr;
+  texture->name = name;
+  texture->SetPixels32(picture.pixels);
+  texture->Apply();
+  return texture;
+}
+
+}  // namespace arbook

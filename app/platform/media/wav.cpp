@@ -1,0 +1,93 @@
+#include "platform/media/wav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/atomic_file.h"
+
+namespace arbook {
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(v & 0xff);
+  out.push_back(v >> 8);
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xff);
+}
+std::uint32_t Get32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
+  const auto& data = clip.data();
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(data.size() * 2);
+  std::vector<std::uint8_t> out;
+  out.reserve(44 + dataBytes);
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  Put32(out, 36 + dataBytes);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, static_cast<std::uint16_t>(clip.channels()));
+  Put32(out, static_cast<std::uint32_t>(clip.frequency()));
+  Put32(out, static_cast<std::uint32_t>(clip.frequency() * clip.channels() * 2));
+  Put16(out, static_cast<std::uint16_t>(clip.channels() * 2));
+  Put16(out, 16);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  Put32(out, dataBytes);
+  for (float s : data) {
+    float c = std::clamp(s, -1.0f, 1.0f);
+    Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0f))));
+  }
+  return out;
+}
+
+bool WriteWav(const std::string& path, const AudioClip& clip) {
+  auto bytes = EncodeWav(clip);
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+AudioClipPtr DecodeWav(std::span<const std::uint8_t> b, const std::string& name) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return nullptr;
+  int channels = 0, rate = 0, bits = 0, format = 0;
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const std::uint8_t* chunk = b.data() + pos;
+    std::uint64_t len = Get32(chunk + 4);
+    if (pos + 8 + len > b.size()) len = b.size() - pos - 8;  // a cut data chunk keeps what is there
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && len >= 16) {
+      format = Get16(chunk + 8);
+      channels = Get16(chunk + 10);
+      rate = static_cast<int>(Get32(chunk + 12));
+      bits = Get16(chunk + 22);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (format != 1 || channels <= 0 || channels > 8 || rate <= 0 || rate > 384000 || (bits != 8 && bits != 16))
+        return nullptr;
+      const int bytesPerSample = bits / 8;
+      const size_t frames = len / (static_cast<size_t>(bytesPerSample) * channels);
+      auto clip = AudioClip::Create(name, static_cast<int>(frames), channels, rate);
+      if (!clip) return nullptr;
+      auto& out = clip->data();
+      const std::uint8_t* p = chunk + 8;
+      for (size_t i = 0; i < frames * channels; ++i) {
+        out[i] = bits == 16 ? static_cast<std::int16_t>(Get16(p + 2 * i)) / 32768.0f : (p[i] - 128) / 128.0f;
+      }
+      return clip;
+    }
+    pos += 8 + len + (len & 1);
+  }
+  return nullptr;
+}
+
+AudioClipPtr ReadWav(const std::string& path, const std::string& name) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return nullptr;
+  return DecodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, name);
+}
+
+}  // namespace arbook

@@ -1,0 +1,137 @@
+#include "platform/services/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include <toml++/toml.h>
+
+namespace arbook {
+
+namespace {
+
+struct Key {
+  const char* tomlName;
+  const char* envName;
+  std::string Settings::*field;
+};
+
+constexpr Key kKeys[] = {
+    {"content_url", "ARBOOK_CONTENT_URL", &Settings::contentUrl},
+    {"account_url", "ARBOOK_ACCOUNT_URL", &Settings::accountUrl},
+    {"help_url", "ARBOOK_HELP_URL", &Settings::helpUrl},
+    {"data_dir", "ARBOOK_DATA_DIR", &Settings::dataDir},
+};
+
+const Key* FindKey(std::string_view name) {
+  for (const Key& k : kKeys)
+    if (name == k.tomlName) return &k;
+  return nullptr;
+}
+
+std::string Where(const std::string& source, const toml::source_region& region) {
+  std::string out = source;
+  if (region.begin.line > 0) out += ":" + std::to_string(region.begin.line);
+  return out;
+}
+
+bool IsHttpAddress(const std::string& url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0) {
+      char first = url[scheme.size()];
+      return first != '/' && first != ':' && url.find_first_of(" \t\r\n") == std::string::npos;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Settings& Settings::Current() {
+  static Settings settings;
+  return settings;
+}
+
+bool Settings::LoadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "settings file " + path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = "settings file " + path + ": cannot be read";
+    return false;
+  }
+  return LoadText(text.str(), path, error);
+}
+
+bool Settings::LoadText(const std::string& text, const std::string& source, std::string& error) {
+  toml::table table;
+  try {
+    table = toml::parse(text, std::string_view(source));
+  } catch (const toml::parse_error& e) {
+    error = "settings file " + Where(source, e.source()) + ": " + std::string(e.description());
+    return false;
+  }
+
+  // Everything is checked before anything is applied, so a bad file changes nothing.
+  Settings next = *this;
+  for (auto&& [name, node] : table) {
+    const Key* key = FindKey(name.str());
+    if (!key) {
+      error = "settings file " + Where(source, node.source()) + ": unknown key \"" +
+              std::string(name.str()) + "\"";
+      return false;
+    }
+    const std::string* value = node.as_string() ? &node.as_string()->get() : nullptr;
+    if (!value) {
+      error = "settings file " + Where(source, node.source()) + ": \"" + key->tomlName +
+              "\" must be a string";
+      return false;
+    }
+    next.*(key->field) = *value;
+  }
+  *this = std::move(next);
+  return true;
+}
+
+void Settings::LoadEnvironment(const EnvLookup& lookup) {
+  for (const Key& k : kKeys) {
+    const char* value = lookup ? lookup(k.envName) : std::getenv(k.envName);
+    if (value && *value) this->*(k.field) = value;
+  }
+}
+
+bool Settings::Validate(std::string& error) const {
+  struct Named {
+    const char* name;
+    const std::string& url;
+  };
+  for (const Named& n : {Named{"content_url", contentUrl}, Named{"account_url", accountUrl},
+                         Named{"help_url", helpUrl}}) {
+    if (!IsHttpAddress(n.url)) {
+      error = std::string(n.name) + " \"" + n.url + "\" is not an http:// or https:// address";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Settings::ContentBundleUrl(const std::string& name) const {
+  std::string base = contentUrl;
+  if (base.empty() || base.back() != '/') base += '/';
+  return base + "bk/" + name;
+}
+
+std::string Settings::AccountUrl(const std::string& page) const {
+  std::string base = accountUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  std::string_view rest = page;
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  return base + "/appgate_api/" + std::string(rest);
+}
+
+}  // namespace arbook

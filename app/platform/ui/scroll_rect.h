@@ -1,0 +1,63 @@
+#pragma once
+// ScrollRect: scrolls its content rectangle inside a viewport by dragging, on the axes it
+// allows, never past the content's edges (clamped). Normalized positions run from 0 to 1 per
+// axis: horizontal 0 = left edge shown, vertical 1 = top edge shown (content that fits reads
+// 0 and 1). Content smaller than the viewport stays where its pivot puts it. A drag moves the
+// content with the pointer from the press on. The layout pass clamps the content every frame.
+#include "platform/ui/event.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
+
+namespace arbook {
+
+class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
+ public:
+  const char* Kind() const override { return "ScrollRect"; }
+
+  Event<Vector2> onValueChanged;
+
+  RectTransform* content() const { return content_.get(); }
+  void SetContent(RectTransform* r) { content_ = r; }
+  // Defaults to the scroll rect's own rectangle.
+  RectTransform* viewport() const;
+  void SetViewport(RectTransform* r) { viewport_ = r; }
+  bool horizontal() const { return horizontal_; }
+  void SetHorizontal(bool on) { horizontal_ = on; }
+  bool vertical() const { return vertical_; }
+  void SetVertical(bool on) { vertical_ = on; }
+
+  Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+  float horizontalNormalizedPosition() const;
+  float verticalNormalizedPosition() const;
+  void SetHorizontalNormalizedPosition(float t);
+  void SetVerticalNormalizedPosition(float t);
+  void SetNormalizedPosition(Vector2 p);
+
+  // Moves the content back inside the viewport; true when it moved.
+  bool Clamp();
+
+  bool isDragging() const { return dragging_; }
+  void OnBeginDrag(PointerEventData& data) override;
+  void OnDrag(PointerEventData& data) override;
+  void OnEndDrag(PointerEventData& data) override;
+
+ private:
+  struct Bounds {
+    Vector2 min, max;
+    Vector2 size() const { return max - min; }
+  };
+  // Content and viewport bounds in the viewport's local space; the content's grown to the
+  // viewport's size where it is smaller, around its pivot.
+  bool ComputeBounds(Bounds& view, Bounds& content) const;
+  void SetNormalized(int axis, float t);
+  // Moves the content by `delta` given in the viewport's local space.
+  void MoveContent(Vector2 delta);
+  Vector2 ViewportLocal(Vector2 screen) const;
+
+  Ref<RectTransform> content_, viewport_;
+  bool horizontal_ = true, vertical_ = true;
+  bool dragging_ = false;
+  Vector2 pointerStart_, contentStart_;
+};
+
+}  // namespace arbook

@@ -1,0 +1,69 @@
+#include "platform/ui/selectable.h"
+
+#include "platform/ui/event_system.h"
+#include "platform/engine/object.h"
+
+namespace arbook {
+
+void Selectable::SetInteractable(bool on) {
+  if (interactable_ == on) return;
+  interactable_ = on;
+  if (!on) pressed_ = false;
+  if (Graphic* g = targetGraphic()) g->SetVerticesDirty();
+  // A control that can no longer be used gives up the selection (an input field ends its edit).
+  if (!on && isSelected()) EventSystem::current()->SetSelected(nullptr);
+}
+
+bool Selectable::IsInteractable() const {
+  return interactable_ && isActiveAndEnabled() && !object()->pendingDestroy();
+}
+
+Graphic* Selectable::targetGraphic() const {
+  if (Graphic* g = targetGraphic_.get()) return g;
+  return object() ? object()->GetComponent<Graphic>() : nullptr;
+}
+
+SelectionState Selectable::state() const {
+  if (!IsInteractable()) return SelectionState::Disabled;
+  if (pressed_) return SelectionState::Pressed;
+  if (isSelected()) return SelectionState::Selected;
+  return SelectionState::Normal;
+}
+
+void Selectable::Select() {
+  if (!IsInteractable()) return;
+  if (EventSystem* es = EventSystem::current()) es->SetSelected(this);
+}
+
+bool Selectable::isSelected() const {
+  EventSystem* es = EventSystem::current();
+  return es && es->selected() == this;
+}
+
+void Selectable::OnPointerDown(PointerEventData&) {
+  if (!IsInteractable()) return;
+  pressed_ = true;
+  if (Graphic* g = targetGraphic()) g->SetVerticesDirty();
+  Select();
+}
+
+void Selectable::OnPointerUp(PointerEventData&) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (Graphic* g = targetGraphic()) g->SetVerticesDirty();
+}
+
+void Selectable::CopySelectableTo(Selectable& copy) const {
+  copy.interactable_ = interactable_;
+  // A target graphic on the control's own object means "the copy's own graphic"; any other one
+  // is shared with the original.
+  Graphic* g = targetGraphic_.get();
+  if (g && g->object() != object()) copy.targetGraphic_ = targetGraphic_;
+  copy.SetEnabled(enabled());
+}
+
+void Selectable::OnDestroy() {
+  if (EventSystem* es = EventSystem::current()) es->ForgetSelected(this);
+}
+
+}  // namespace arbook

@@ -1,0 +1,51 @@
+#pragma once
+// Selectable: the base of the controls a user works (Button, Toggle, Slider, Dropdown,
+// InputField). A control that is not interactable ignores the pointer; it still blocks what
+// lies under it. Selection is kept by the event system: pressing a control selects it, pressing
+// anything else deselects it.
+#include "platform/engine/component.h"
+#include "platform/ui/graphic.h"
+#include "platform/engine/handle.h"
+#include "platform/ui/pointer_events.h"
+
+namespace arbook {
+
+enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+
+class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
+ public:
+  const char* Kind() const override { return "Selectable"; }
+
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool on);
+  // Interactable, active and enabled.
+  bool IsInteractable() const;
+
+  // The graphic that shows the control's state; defaults to a Graphic on the same object.
+  Graphic* targetGraphic() const;
+  void SetTargetGraphic(Graphic* g) { targetGraphic_ = g; }
+
+  // What a renderer tints the target graphic by.
+  SelectionState state() const;
+
+  void Select();
+  bool isSelected() const;
+
+  void OnPointerDown(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
+
+  // Called by the event system when selection moves to or away from this control.
+  virtual void OnSelect() {}
+  virtual void OnDeselect() {}
+
+ protected:
+  void CopySelectableTo(Selectable& copy) const;
+  void OnDestroy() override;
+
+ private:
+  bool interactable_ = true;
+  bool pressed_ = false;
+  Ref<Graphic> targetGraphic_;
+};
+
+}  // namespace arbook
