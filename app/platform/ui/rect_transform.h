@@ -75,5 +75,9 @@ inline RectTransform* RectTransformOf(const Object* obj) {
 inline RectTransform* RectTransformOf(const Object& obj) { return RectTransformOf(&obj); }
 // The rectangle of a component's object.
 inline RectTransform* RectTransformOf(const Component* c) { return c ? RectTransformOf(c->object()) : nullptr; }
+template <class T>
+RectTransform* RectTransformOf(const Ref<T>& handle) {
+  return RectTransformOf(handle.get());
+}
 
 }  // namespace arbook
