@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/badge.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
@@ -105,14 +106,14 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Called by Object and Component.
-  void OnAttached(Component* c);
-  void OnBecameActive(Component* c);
-  void OnBecameInactive(Component* c);
-  void OnDetaching(Component* c);
-  void ScheduleRoutine(RoutineState* state, WaitKind kind, float seconds);
-  // Destroys objects queued by Destroy(); the end-of-frame step, also run at shutdown.
-  void FlushDestroyed();
+  // What an object tells the frame loop about its components; only Object can call these.
+  void OnAttached(Badge<Object>, Component* c) { OnAttached(c); }
+  void OnBecameActive(Badge<Object>, Component* c) { OnBecameActive(c); }
+  void OnBecameInactive(Badge<Object>, Component* c) { OnBecameInactive(c); }
+  // A suspended routine asks to be resumed; only the wait awaiter can call this.
+  void ScheduleRoutine(Badge<WaitAwaiter>, RoutineState* state, WaitKind kind, float seconds) {
+    ScheduleRoutine(state, kind, seconds);
+  }
 
  private:
   friend class SceneManager;
@@ -137,6 +138,13 @@ class Engine {
   void StopRoutinesOf(Component* host);
   void DestroyNow(std::unique_ptr<Object> obj);
   void RunHook(FramePhase phase);
+  void OnAttached(Component* c);
+  void OnBecameActive(Component* c);
+  void OnBecameInactive(Component* c);
+  void OnDetaching(Component* c);
+  void ScheduleRoutine(RoutineState* state, WaitKind kind, float seconds);
+  // Destroys objects queued by Destroy(); the end-of-frame step, also run at shutdown.
+  void FlushDestroyed();
 
   static Engine* current_;
   long long frame_ = 0;

@@ -58,9 +58,9 @@ void Object::UpdateActiveInHierarchy(bool parentActive) {
     // object whose state has moved on.
     for (size_t c = 0; c < o->components_.size() && o->activeInHierarchy_ == now; ++c) {
       if (now)
-        engine->OnBecameActive(o->components_[c].get());
+        engine->OnBecameActive({}, o->components_[c].get());
       else
-        engine->OnBecameInactive(o->components_[c].get());
+        engine->OnBecameInactive({}, o->components_[c].get());
     }
   }
 }
@@ -70,7 +70,7 @@ void Object::Attach(std::unique_ptr<Component> c) {
   raw->object_ = this;
   if (auto* placed = dynamic_cast<TransformPlacement*>(raw); placed && !placement_) placement_ = placed;
   components_.push_back(std::move(c));
-  Engine::Current()->OnAttached(raw);
+  Engine::Current()->OnAttached({}, raw);
 }
 
 std::unique_ptr<Object> Object::DetachFromParent() {

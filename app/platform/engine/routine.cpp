@@ -43,7 +43,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
   state->leaf = h;
   // A routine stopped from inside itself ends here; the frame loop frees it.
   if (state->stopped) return;
-  Engine::Current()->ScheduleRoutine(state, kind, seconds);
+  Engine::Current()->ScheduleRoutine({}, state, kind, seconds);
 }
 
 }  // namespace arbook
