@@ -43,6 +43,24 @@ TEST_F(ScreenSwitch, AValueOutsideTheScreensClosesTheScreenAndBuildsNothing) {
   EXPECT_EQ(ContainerNames(), Names{"PopupUI"});
 }
 
+// Without a registered template a screen is not opened: the menu and an open popup stay as
+// they were, past the end of the frame, and the menu still takes its buttons.
+TEST_F(ScreenSwitch, AScreenWithoutATemplateIsNotOpenedAndTheMenuStays) {
+  StartBase(2, false);
+  Object* menu = Screen("MainUI");
+  ASSERT_NE(menu, nullptr);
+  CanvasManager::StartPop("kept");
+  for (Enums::UI type : {Enums::UI::scan, Enums::UI::color, Enums::UI::login}) {
+    EXPECT_EQ(CanvasManager::StartUI(type), nullptr) << static_cast<int>(type);
+    Step();
+    EXPECT_EQ(ContainerNames(), (Names{"MainUI", "PopupUI"})) << static_cast<int>(type);
+    EXPECT_EQ(Screen("MainUI"), menu);
+  }
+  EXPECT_NE(CanvasManager::StartUI(Enums::UI::about), nullptr);
+  Step();
+  EXPECT_EQ(ContainerNames(), (Names{"AboutUI", "PopupUI"}));
+}
+
 TEST_F(ScreenSwitch, EachScreenIsBuiltFromItsTemplate) {
   StartBase();
   struct Case {

@@ -67,12 +67,13 @@ ShellFixture::~ShellFixture() {
   std::filesystem::remove_all(dataDir, ec);
 }
 
-void ShellFixture::StartBase(int frames) {
+void ShellFixture::StartBase(int frames, bool standIns) {
   engine->scenes().LoadScene("BaseScene");
   Step(1);
   ASSERT_NE(Data::data(), nullptr);
   // The other subsystems' screens are stand-ins: an empty screen named after its template.
   for (const char* name : {"ScanUI", "LoginUI", "ColorUI"}) {
+    if (!standIns) break;
     engine->templates().Register(name, [name] {
       auto root = std::make_unique<Object>(name);
       root->AddComponent<RectTransform>()->Stretch();

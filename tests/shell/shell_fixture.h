@@ -22,8 +22,9 @@ class ShellFixture : public ::testing::Test {
   ShellFixture();
   ~ShellFixture() override;
 
-  // Loads the base scene (built at the end of the first frame) and runs `frames` more.
-  void StartBase(int frames = 1);
+  // Loads the base scene (built at the end of the first frame) and runs `frames` more; the
+  // screens of other subsystems get stand-in templates unless `standIns` is false.
+  void StartBase(int frames = 1, bool standIns = true);
   void Step(int frames = 1);
 
   // Screen and popup objects in the container, in order.

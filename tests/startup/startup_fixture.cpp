@@ -14,7 +14,7 @@
 #include "platform/services/preferences.h"
 #include "platform/services/settings.h"
 #include "platform/services/app_assets.h"
-#include "scenes/startup_ui.h"
+#include "scenes/widget_kit.h"
 #include "shell/splash_manager.h"
 
 namespace arbook::test {
@@ -134,12 +134,12 @@ void StartupTest::RunFrames(int n, float dt) {
 }
 
 SplashManager* StartupTest::MakeSplashManager() {
-  using namespace startup_ui;
+  using namespace widget_kit;
   Object* root = Object::Create("splashRoot");
   root->SetActive(false);
-  Slider* bar = CreateProgressBar("progress", root, {0.5f, 0.5f}, {800, 40});
-  Object* warning = Place("warningCell", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  Button* button = CreateButton("warningBtn", warning, {0.5f, 0.5f}, {300, 100}, "OK", nullptr);
+  Slider* bar = AddProgressBar(root, "progress", {0.5f, 0.5f}, {800, 40});
+  Object* warning = Area(root, "warningCell", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Button* button = AddLabelButton(warning, "warningBtn", {0.5f, 0.5f}, {300, 100}, "OK", nullptr);
   warning->SetActive(false);
   auto* splash = root->AddComponent<SplashManager>();
   splash->progress = bar;

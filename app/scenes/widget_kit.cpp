@@ -1,14 +1,23 @@
-#include "scenes/shell_ui_kit.h"
+#include "scenes/widget_kit.h"
 
 #include "platform/services/app_assets.h"
+#include "platform/ui/canvas.h"
 #include "shell/controller.h"
 
-namespace arbook::shell_ui {
+namespace arbook::widget_kit {
 
 std::unique_ptr<Object> Root(const std::string& name) {
   auto root = std::make_unique<Object>(name);
   root->AddComponent<RectTransform>()->Stretch();
   return root;
+}
+
+Object* CreateCanvas(Scene& scene, Color background) {
+  Object* canvas = scene.CreateRoot("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  AddColor(Area(canvas, "background", {0, 0}, {1, 1}, {0, 0}, {0, 0}), background)->SetRaycastTarget(false);
+  return canvas;
 }
 
 Object* Area(Object* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
@@ -55,8 +64,12 @@ Image* AddColor(Object* obj, Color color) {
 }
 
 Text* AddText(Object* obj, const std::string& text, int size, TextAnchor alignment) {
+  return AddText(obj, text, AppAssets::Get().engFont, size, alignment);
+}
+
+Text* AddText(Object* obj, const std::string& text, const FontPtr& font, int size, TextAnchor alignment) {
   auto* t = obj->AddComponent<Text>();
-  t->SetFont(AppAssets::Get().engFont);
+  t->SetFont(font);
   // Every text of the app's screens wears this colour, also those first shown after the
   // screen's first frame (which only recolours what is visible then).
   t->SetColor(Controller::kTextColor);
@@ -79,4 +92,27 @@ Button* AddButton(Object* obj, const SpritePtr& sprite) {
   return obj->AddComponent<Button>();
 }
 
-}  // namespace arbook::shell_ui
+Button* AddLabelButton(Object* parent, const std::string& name, Vector2 anchor, Vector2 size,
+                       const std::string& label, const FontPtr& font) {
+  Object* obj = Area(parent, name, anchor, anchor, {-size.x / 2, -size.y / 2}, {size.x / 2, size.y / 2});
+  AddImage(obj, Picture("popupBigButton"));
+  auto* button = obj->AddComponent<Button>();
+  Object* text = Area(obj, "Text", {0, 0}, {1, 1}, {16, 8}, {-16, -8});
+  AddText(text, label, font, 48, TextAnchor::MiddleCenter)->SetRaycastTarget(false);
+  return button;
+}
+
+Slider* AddProgressBar(Object* parent, const std::string& name, Vector2 anchor, Vector2 size) {
+  Object* obj = Area(parent, name, anchor, anchor, {-size.x / 2, -size.y / 2}, {size.x / 2, size.y / 2});
+  AddColor(obj, Color::From32({233, 222, 200, 255}));
+  Object* area = Area(obj, "Fill Area", {0, 0}, {1, 1}, {6, 6}, {-6, -6});
+  Object* fill = Area(area, "Fill", {0, 0}, {0, 1}, {0, 0}, {0, 0});
+  AddColor(fill, Color::From32({242, 140, 40, 255}));
+  auto* slider = obj->AddComponent<Slider>();
+  slider->SetFillRect(RectTransformOf(fill));
+  slider->SetInteractable(false);
+  slider->SetValueWithoutNotify(0);
+  return slider;
+}
+
+}  // namespace arbook::widget_kit

@@ -1,12 +1,12 @@
-#include "scenes/info_ui.h"
+#include "scenes/shell/info_ui.h"
 
 #include "platform/ui/toggle.h"
-#include "scenes/shell_ui_kit.h"
+#include "scenes/widget_kit.h"
 #include "shell/info_controller.h"
 
 namespace arbook {
 
-using namespace shell_ui;
+using namespace widget_kit;
 
 std::unique_ptr<Object> BuildInfoUI() {
   auto root = Root("InfoUI");

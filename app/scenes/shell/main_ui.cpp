@@ -1,14 +1,14 @@
-#include "scenes/main_ui.h"
+#include "scenes/shell/main_ui.h"
 
 #include "platform/ui/dropdown.h"
 #include "platform/ui/toggle.h"
-#include "scenes/shell_ui_kit.h"
+#include "scenes/widget_kit.h"
 #include "shell/dropdown_check.h"
 #include "shell/main_controller.h"
 
 namespace arbook {
 
-using namespace shell_ui;
+using namespace widget_kit;
 
 namespace {
 

@@ -1,20 +1,18 @@
-#include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/templates.h"
-#include "scenes/about_ui.h"
 #include "scenes/base_scene.h"
-#include "scenes/info_ui.h"
-#include "scenes/main_ui.h"
-#include "scenes/popup_ui.h"
+#include "scenes/shell/about_ui.h"
+#include "scenes/shell/info_ui.h"
+#include "scenes/shell/main_ui.h"
+#include "scenes/shell/popup_ui.h"
 #include "shell/canvas_manager.h"
 #include "shell/local_manager.h"
 
 namespace arbook {
 
 // The screen switcher, the language manager and the shell's screen templates.
-void AddShellToBaseScene(Scene& scene, Data& data) {
-  (void)data;
+void AddShellToBaseScene(Scene& scene) {
   Templates& templates = Engine::Current()->templates();
   templates.Register("MainUI", BuildMainUI);
   templates.Register("PopupUI", BuildPopupUI);

@@ -1,12 +1,12 @@
-#include "scenes/about_ui.h"
+#include "scenes/shell/about_ui.h"
 
 #include "platform/ui/scroll_rect.h"
-#include "scenes/shell_ui_kit.h"
+#include "scenes/widget_kit.h"
 #include "shell/about_controller.h"
 
 namespace arbook {
 
-using namespace shell_ui;
+using namespace widget_kit;
 
 namespace {
 

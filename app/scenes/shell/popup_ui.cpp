@@ -1,12 +1,12 @@
-#include "scenes/popup_ui.h"
+#include "scenes/shell/popup_ui.h"
 
 #include "platform/ui/grid_layout.h"
-#include "scenes/shell_ui_kit.h"
+#include "scenes/widget_kit.h"
 #include "shell/popup_controller.h"
 
 namespace arbook {
 
-using namespace shell_ui;
+using namespace widget_kit;
 
 namespace {
 
