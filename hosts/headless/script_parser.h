@@ -59,6 +59,7 @@ enum class ExpectKind {
   FileMissing,
   FileSize,
   Pref,
+  Requests,  // web requests made since the start
 };
 
 // What `expect` and `until` test.

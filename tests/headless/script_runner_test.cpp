@@ -12,6 +12,8 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/permissions.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/raw_image.h"
@@ -74,7 +76,6 @@ class ScriptRunnerTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dataDir);
     Preferences::Open((dataDir / "prefs").string());
-    Permissions::Reset();
     Application::environment() = AppEnvironment{};
     engine.scenes().Register("Ui", [this](Scene& s) { Build(s); });
     engine.scenes().LoadScene("Ui");
@@ -436,7 +437,7 @@ TEST_F(ScriptRunnerTest, QuitEndsTheRunWithoutReadingFurther) {
 }
 
 TEST_F(ScriptRunnerTest, NetAndGrantChangeThePlatformFacts) {
-  Permissions::Deny("android.permission.CAMERA");
+  SimServices().permissions.Deny("android.permission.CAMERA");
   EXPECT_EQ(Run("net offline\ngrant android.permission.CAMERA\n"), kExitOk);
   EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
   EXPECT_TRUE(Permissions::HasUserAuthorizedPermission("android.permission.CAMERA"));
