@@ -298,6 +298,24 @@ TEST_F(ScriptRunnerTest, FileAndPreferenceExpectations) {
   }
 }
 
+TEST_F(ScriptRunnerTest, RequestExpectationsCompareTheCountTheHostReports) {
+  std::size_t made = 0;
+  ScriptRunner::Options o;
+  o.dt = 0.1f;
+  o.requestCount = [&made] { return made; };
+  runner = std::make_unique<ScriptRunner>(engine, o, out, err);
+  EXPECT_EQ(Run("expect requests 0\n"), kExitOk) << err.str();
+  made = 3;
+  EXPECT_EQ(Run("expect requests 0\n"), kExitFailed);
+  EXPECT_EQ(err.str(), "FAIL line 1: requests: expected 0, found 3\n");
+  EXPECT_EQ(Run("expect requests 3\n"), kExitOk) << err.str();
+
+  // A host that keeps no record cannot vouch for any count.
+  runner = std::make_unique<ScriptRunner>(engine, ScriptRunner::Options{}, out, err);
+  EXPECT_EQ(Run("expect requests 0\n"), kExitFailed);
+  EXPECT_EQ(err.str(), "FAIL line 1: requests: expected 0, found no record of requests\n");
+}
+
 TEST_F(ScriptRunnerTest, UntilGivesUpAfterItsSecondsOfFrameTime) {
   double start = engine.time();
   EXPECT_EQ(Run("until //late active 1\n"), kExitFailed);
