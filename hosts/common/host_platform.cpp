@@ -4,11 +4,17 @@
 #include "platform/backends/ffmpeg/ffmpeg_backend.h"
 #include "platform/backends/freetype/freetype_font_face.h"
 #include "platform/backends/png/png_codec.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/backends/zip/zip_archive.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/service.h"
 
 namespace arbook {
+
+void InstallHostBackends() {
+  InstallSimServices();
+  InstallLibraryBackends();
+}
 
 void InstallLibraryBackends() {
   static png::PngPictureCodec pictures;

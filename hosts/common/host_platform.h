@@ -11,6 +11,12 @@
 
 namespace arbook {
 
+// What a host's main installs before anything else: the sim set (backends/sim), which stands
+// for the devices the host has no real backend of (their facts then come from the options,
+// SetUpHostPlatform), then the library backends over it.
+void InstallHostBackends();
+
+// The library backends alone (tests of the app's screens install these over their sims).
 // Process-wide and idempotent; the backends live until the process ends.
 void InstallLibraryBackends();
 

@@ -1,13 +1,11 @@
 // arbook: the app in a window, with the speakers.
 #include "desktop_app.h"
 #include "hosts/common/host_platform.h"
-#include "platform/backends/sim/sim_services.h"
 #include "scenes/app_main.h"
 
 int main(int argc, char** argv) {
-  // The sims stand for the devices the desktop has no backend of yet (permissions, network,
-  // language come from the options); the library backends go over them.
-  arbook::InstallSimServices();
-  arbook::InstallLibraryBackends();
+  // Permissions, reachability and the system language have no desktop backend yet: they stay
+  // on the sims, set from the options. The keyboard is the desktop's own (DesktopHost).
+  arbook::InstallHostBackends();
   return arbook::desktop::DesktopMain(argc, argv, {arbook::RegisterApp, arbook::StartApp});
 }

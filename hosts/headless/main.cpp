@@ -1,11 +1,9 @@
 // arbook-headless: the real app on the sim backends, one frame per script step.
 #include "driver.h"
 #include "hosts/common/host_platform.h"
-#include "platform/backends/sim/sim_services.h"
 #include "scenes/app_main.h"
 
 int main(int argc, char** argv) {
-  arbook::InstallSimServices();
-  arbook::InstallLibraryBackends();
+  arbook::InstallHostBackends();
   return arbook::headless::DriverMain(argc, argv, {arbook::RegisterApp, arbook::StartApp, {}});
 }
