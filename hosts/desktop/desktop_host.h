@@ -6,8 +6,10 @@
 
 #include "audio_output.h"
 #include "desktop_input.h"
+#include "desktop_keyboard.h"
 #include "desktop_window.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/service.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_layout.h"
 
@@ -45,6 +47,9 @@ class DesktopHost {
   Engine& engine_;
   DesktopWindow& window_;
   AudioOutput* audio_;
+  // Installed for the host's lifetime; the event system below may still close it as it goes.
+  DesktopKeyboard keyboard_;
+  ScopedService<SoftKeyboard> keyboardSlot_{keyboard_};
   EventSystem events_;
   UiLayout layout_;
   DesktopInput input_;

@@ -30,6 +30,7 @@
 //   PATH text TEXT | PATH image NAME | PATH value V | PATH count N
 //   file REL exists|missing|size N   (REL inside the data directory)
 //   pref KEY VALUE                   (the string, or the int when the key holds one)
+//   requests N                       (web requests the app has made since the start)
 //
 // Each command's syntax is a function in a table, so later commands can add theirs.
 #include <functional>
@@ -59,6 +60,7 @@ enum class ExpectKind {
   FileMissing,
   FileSize,
   Pref,
+  Requests,  // web requests made since the start
 };
 
 // What `expect` and `until` test.
@@ -121,7 +123,7 @@ class LineReader {
 // Reads the words after the command name into `cmd`; false with reader.error() set.
 using CommandSyntax = std::function<bool(LineReader& reader, Command& cmd)>;
 
-// Parses `expect`'s arguments (PATH STATE, file REL ..., pref KEY VALUE). With
+// Parses `expect`'s arguments (PATH STATE, file REL ..., pref KEY VALUE, requests N). With
 // `allowTimeout`, a trailing number (seconds) goes to `timeout`.
 bool ReadExpectation(LineReader& reader, Expectation& out, bool allowTimeout, std::optional<double>* timeout);
 

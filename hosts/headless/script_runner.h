@@ -44,6 +44,8 @@ class ScriptRunner {
     // Frames then take at least dt of wall time, so that frame time cannot outrun the
     // network: `until X 10` waits at most about 10 real seconds for a download.
     std::function<bool()> backgroundBusy;
+    // How many web requests the app has made so far (`expect requests N`).
+    std::function<std::size_t()> requestCount;
   };
   using Handler = std::function<CommandResult(ScriptRunner& runner, const Command& cmd)>;
 

@@ -9,7 +9,8 @@
 #include "pack/bundle_packer.h"
 #include "platform/services/application.h"
 #include "platform/services/debug_log.h"
-#include "platform/services/permissions.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/backends/png/png_codec.h"
 #include "platform/services/preferences.h"
 #include "platform/services/settings.h"
@@ -91,7 +92,6 @@ std::string ContentServer::baseUrl() const { return "http://127.0.0.1:" + std::t
 StartupTest::StartupTest() {
   InstallLibraryBackends();
   Data::ResetClassState();
-  Permissions::Reset();
   Preferences::DeleteAll();
   AppEnvironment& env = Application::environment();
   env = AppEnvironment{};
@@ -111,8 +111,7 @@ StartupTest::~StartupTest() {
 }
 
 void StartupTest::SetOnline(bool online) {
-  Application::environment().reachability =
-      online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  SimServices().reachability.SetOnline(online);
 }
 
 void StartupTest::UseContentUrl(const std::string& url) { Settings::Current().contentUrl = url; }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/event_system.h"
 #include "platform/engine/object.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/ui/text_layout.h"
 
 namespace arbook {
@@ -99,13 +100,13 @@ void InputField::DeactivateInputField() {
 void InputField::OnSelect() {
   if (focused_ || !IsInteractable()) return;
   focused_ = true;
-  if (EventSystem* es = EventSystem::current()) es->keyboard().Open(this);
+  if (SoftKeyboard* keyboard = Service<SoftKeyboard>::Get()) keyboard->Open(this);
 }
 
 void InputField::OnDeselect() {
   if (!focused_) return;
   focused_ = false;
-  if (EventSystem* es = EventSystem::current()) es->keyboard().Close(this);
+  if (SoftKeyboard* keyboard = Service<SoftKeyboard>::Get()) keyboard->Close(this);
   onEndEdit.Invoke(text_);
 }
 
@@ -113,7 +114,7 @@ void InputField::OnCreate() { UpdateShown(); }
 
 void InputField::OnDestroy() {
   if (focused_)
-    if (EventSystem* es = EventSystem::current()) es->keyboard().Close(this);
+    if (SoftKeyboard* keyboard = Service<SoftKeyboard>::Get()) keyboard->Close(this);
   focused_ = false;
   Selectable::OnDestroy();
 }
