@@ -14,7 +14,7 @@ namespace arbook {
 
 class Canvas;
 
-// What a copy of a graphic takes over: everything here and nothing else.
+// What a copy of a graphic takes over, besides its enabled state.
 struct GraphicSettings {
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;

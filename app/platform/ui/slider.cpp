@@ -57,7 +57,9 @@ float Slider::normalizedValue() const {
   return Clamp01((settings_.value - settings_.minValue) / (settings_.maxValue - settings_.minValue));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(settings_.minValue + (settings_.maxValue - settings_.minValue) * Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+  SetValue(settings_.minValue + (settings_.maxValue - settings_.minValue) * Clamp01(t));
+}
 
 void Slider::SetFillRect(RectTransform* r) {
   settings_.fillRect = r;
@@ -112,7 +114,8 @@ void Slider::SetFromPointer(Vector2 screen) {
 Vector2 Slider::ScreenPointForValue(float v) const {
   RectTransform* area = clickRect();
   if (!area) return {};
-  float t = settings_.minValue == settings_.maxValue ? 0 : Clamp01((Constrain(v) - settings_.minValue) / (settings_.maxValue - settings_.minValue));
+  const float lo = settings_.minValue, hi = settings_.maxValue;
+  float t = lo == hi ? 0 : Clamp01((Constrain(v) - lo) / (hi - lo));
   if (reversed()) t = 1 - t;
   Rect r = area->rect();
   Vector2 local = horizontal() ? Vector2{r.x + r.width * t, r.y + r.height / 2}

@@ -66,8 +66,12 @@ class Slider : public Selectable, public BeginDragHandler, public DragHandler {
   void Set(float v, bool notify);
   void UpdateVisuals();
   void SetFromPointer(Vector2 screen);
-  bool horizontal() const { return settings_.direction == SliderDirection::LeftToRight || settings_.direction == SliderDirection::RightToLeft; }
-  bool reversed() const { return settings_.direction == SliderDirection::RightToLeft || settings_.direction == SliderDirection::TopToBottom; }
+  bool horizontal() const {
+    return settings_.direction == SliderDirection::LeftToRight || settings_.direction == SliderDirection::RightToLeft;
+  }
+  bool reversed() const {
+    return settings_.direction == SliderDirection::RightToLeft || settings_.direction == SliderDirection::TopToBottom;
+  }
 
   Settings settings_;
 };

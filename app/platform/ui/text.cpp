@@ -88,7 +88,8 @@ void Text::UpdateLayout() {
     ClearLayoutDirty();
     return;
   }
-  Key key{s.text, &font, s.fontSize, s.minSize, s.maxSize, s.lineSpacing, r.width, r.height, s.bestFit, s.richText, s.wrap};
+  Key key{s.text, &font, s.fontSize, s.minSize, s.maxSize, s.lineSpacing,
+          r.width, r.height, s.bestFit, s.richText, s.wrap};
   if (s.bestFit) {
     BestFitOptions opt;
     opt.width = r.width;
