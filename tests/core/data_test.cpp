@@ -11,11 +11,11 @@
 #include "platform/ui/sprite.h"
 #include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
+#include "shell/canvas_manager.h"
+#include "shell/main_controller.h"
 
 namespace arbook::test {
 namespace {
-
-class ScanScreenStub : public Component {};
 
 // The base scene built from an assets folder that holds the three covers, each a picture of
 // its own width so that the test can tell them apart.
@@ -89,17 +89,21 @@ TEST_F(RegistryTest, CoversAndTitleTextsAreIndexedByBookMinusOne) {
 
 TEST_F(RegistryTest, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundAnew) {
   LoadBase();
-  auto lookup = [] { return Data::Lookup<ScanScreenStub>(Data::Slot::scan); };
-  EXPECT_EQ(lookup(), nullptr);  // cached as nothing...
-  Object* screen = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
-  auto* first = screen->AddComponent<ScanScreenStub>();
-  EXPECT_EQ(lookup(), first);  // ...and looked up again while the cache is empty
-  engine->Destroy(screen);
   Frame();
-  EXPECT_EQ(lookup(), nullptr);
-  Object* again = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
-  auto* second = again->AddComponent<ScanScreenStub>();
-  EXPECT_EQ(lookup(), second);
+  // The base scene opens the main menu.
+  Ref<MainController> first(Data::mainController());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->object()->name, "MainUI");
+  EXPECT_EQ(first->object()->parent(), Data::canvasContainer()->object());
+  CanvasManager::StartUI(Enums::UI::about);
+  Frame();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(Data::mainController(), nullptr);  // cached as nothing...
+  Object* again = CanvasManager::StartUI(Enums::UI::main);
+  ASSERT_NE(again, nullptr);
+  MainController* second = Data::mainController();  // ...and looked up again while the cache is empty
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->object(), again);
 }
 
 TEST_F(RegistryTest, BackgroundFieldIsTheCameraPlanesObjectFoundOnFirstUse) {

@@ -7,6 +7,7 @@
 #include "platform/services/ar_tracker.h"
 #include "platform/services/preferences.h"
 #include "platform/services/app_assets.h"
+#include "scenes/shell/popup_ui.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell/popup_controller.h"
@@ -133,8 +134,12 @@ TEST_F(Popup, NoAndTheCloseControlClearTheQuitQuestionFlag) {
 
 TEST_F(Popup, EveryTextTakesTheCurrentFontAndTheAppColour) {
   StartIn("chn");
+  // The template's texts are blue here: only the popup itself can make them brown.
+  RegisterRecoloured("PopupUI", BuildPopupUI, Color32{20, 90, 200, 255});
   Object* popup = CanvasManager::StartPop("msg");
-  for (Text* t : popup->GetComponentsInChildren<Text>(true)) {
+  std::vector<Text*> texts = popup->GetComponentsInChildren<Text>(true);
+  ASSERT_FALSE(texts.empty());
+  for (Text* t : texts) {
     EXPECT_EQ(t->font(), Data::chnFont()) << t->object()->name;
     EXPECT_EQ(t->color().To32(), (Color32{89, 37, 2, 255})) << t->object()->name;
   }

@@ -7,6 +7,7 @@
 #include "platform/services/ar_tracker.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/engine/templates.h"
 #include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
@@ -120,6 +121,15 @@ void ShellFixture::Tap(Object* obj) {
   Step();
   engine->input().SetPointer(p, false);
   Step();
+}
+
+void ShellFixture::RegisterRecoloured(const std::string& name, std::function<std::unique_ptr<Object>()> build,
+                                      Color32 colour) {
+  engine->templates().Register(name, [build = std::move(build), colour] {
+    std::unique_ptr<Object> root = build();
+    for (Text* t : root->GetComponentsInChildren<Text>(true)) t->SetColor(colour);
+    return root;
+  });
 }
 
 void ShellFixture::PressBack() {
