@@ -5,6 +5,7 @@
 #include "platform/backends/ffmpeg/ffmpeg_backend.h"
 #include "platform/backends/freetype/freetype_font_face.h"
 #include "platform/backends/png/png_codec.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/backends/zip/zip_archive.h"
 
 namespace arbook {
@@ -13,6 +14,8 @@ void InstallLibraryBackends() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The sims fill every device slot first; the library backends replace what they serve.
+  InstallSimServices();
   png::Install();
   zip::Install();
   ffmpeg::Install();

@@ -1,7 +1,7 @@
 #pragma once
-// What every host wires before it builds the app: the library backends (PNG pictures, zip
-// bundles, the video probe, FreeType fonts) and, per engine, the web client with its poll at
-// the start of every frame. Tests of the app's screens use the same wiring.
+// What every host wires before it builds the app: the sim services, then the library backends
+// (PNG pictures, zip bundles, the video probe, FreeType fonts) and, per engine, the web client
+// with its poll at the start of every frame. Tests of the app's screens use the same wiring.
 #include <memory>
 
 #include "platform/engine/engine.h"

@@ -16,6 +16,7 @@
 #include "script_parser.h"
 #include "screenshot_command.h"
 #include "script_runner.h"
+#include "target_command.h"
 #include "ui_hooks.h"
 
 namespace arbook::headless {
@@ -114,6 +115,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     };
     ScriptRunner runner(engine, runOptions, streams.out, err);
     AddScreenshotCommand(runner, ScriptFolder(options.scriptPath.value_or("")));
+    AddTargetCommand(runner);
     for (auto& ext : app.extensions)
       if (ext.addCommands) ext.addCommands(runner);
     if (!runner.CheckSupported(script, error)) {
