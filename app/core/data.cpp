@@ -1,5 +1,6 @@
 #include "core/data.h"
 
+#include "core/page_loader.h"
 #include "platform/services/ar_background_plane.h"
 
 namespace arbook {
@@ -20,6 +21,11 @@ Object* Data::backgroundField() {
     d->i_BackgroundField = plane ? plane->object() : nullptr;
   }
   return d->i_BackgroundField.get();
+}
+
+PageLoader* Data::pageLoader() {
+  // Not cached: the scan screen comes and goes with the screens.
+  return Engine::Current() ? Engine::Current()->FindObjectOfType<PageLoader>() : nullptr;
 }
 
 void Data::ResetClassState() {

@@ -34,6 +34,7 @@ class LoginController;
 class MainController;
 class ScanController;
 class AssetManager;
+class PageLoader;
 class CanvasManager;
 class LocalManager;
 class VideoManager;
@@ -144,6 +145,8 @@ class Data : public Component {
   static CanvasManager* canvasManager();
   static LocalManager* localManager();
   static VideoManager* videoManager();
+  // The scan screen as the AR layer reaches it; null while no scan screen exists.
+  static PageLoader* pageLoader();
   static bool isFirstPlay() { return isFirstPlay_; }
   static void SetIsFirstPlay(bool value) { isFirstPlay_ = value; }
 

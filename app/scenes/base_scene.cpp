@@ -83,6 +83,7 @@ void BuildBaseScene(Scene& scene) {
 
   AddShellToBaseScene(scene);
   AddContentToBaseScene(scene);
+  AddArToBaseScene(scene);
 }
 
 }  // namespace arbook

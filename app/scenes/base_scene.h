@@ -11,8 +11,9 @@ void RegisterBaseScene(Engine& engine);
 void BuildBaseScene(Scene& scene);
 
 // What each subsystem puts into the base scene: its objects and the templates it registers.
-// Each lives beside the templates of its subsystem (app/scenes/shell, app/scenes/content).
+// Each lives beside the templates of its subsystem (app/scenes/shell, app/scenes/content, app/scenes/scan).
 void AddShellToBaseScene(Scene& scene);
 void AddContentToBaseScene(Scene& scene);
+void AddArToBaseScene(Scene& scene);
 
 }  // namespace arbook

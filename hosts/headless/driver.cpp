@@ -18,6 +18,7 @@
 #include "script_parser.h"
 #include "screenshot_command.h"
 #include "script_runner.h"
+#include "target_command.h"
 #include "ui_hooks.h"
 
 namespace arbook::headless {
@@ -125,6 +126,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     runOptions.requestCount = [&recorder]() -> std::size_t { return recorder ? recorder->calls().size() : 0; };
     ScriptRunner runner(engine, runOptions, streams.out, err);
     AddScreenshotCommand(runner, ScriptFolder(options.scriptPath.value_or("")));
+    AddTargetCommand(runner);
     for (auto& ext : app.extensions)
       if (ext.addCommands) ext.addCommands(runner);
     if (!runner.CheckSupported(script, error)) {

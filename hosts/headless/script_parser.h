@@ -20,7 +20,8 @@
 //   slide PATH V                   drag the slider's handle to V and let go
 //   net online|offline             network reachability
 //   grant PERMISSION               the platform grants it
-//   target NAME STATUS             the sim AR kit reports STATUS (0..4) for NAME
+//   target NAME STATUS             the sim AR kit reports STATUS (0..4) for NAME; nothing
+//                                  happens while the object tracker is stopped
 //   mic sine HZ | mic silence      what the sim microphone hears
 //   screenshot FILE                render the screen to a PNG
 //   expect EXPECTATION             fail unless it holds
@@ -28,6 +29,7 @@
 // EXPECTATION is one of
 //   PATH exists|missing|active|inactive|interactable|noninteractable
 //   PATH text TEXT | PATH image NAME | PATH value V | PATH count N
+//                                    (value: a slider, toggle or dropdown, or an AR target's status)
 //   file REL exists|missing|size N   (REL inside the data directory)
 //   pref KEY VALUE                   (the string, or the int when the key holds one)
 //   requests N                       (web requests the app has made since the start)

@@ -4,6 +4,8 @@
 
 #include "core/data.h"
 #include "hosts/common/host_platform.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/application.h"
 #include "platform/services/ar_background_plane.h"
 #include "platform/engine/atomic_file.h"
@@ -29,6 +31,7 @@ class RegistryTest : public ::testing::Test {
 
   void SetUp() override {
     InstallLibraryBackends();
+    SimServices().arKit.Reset();
     std::filesystem::remove_all(assets);
     for (int book = 1; book <= 3; ++book) {
       std::vector<Color32> px(static_cast<size_t>(10 * book) * 4, Color32{200, 100, 50, 255});
@@ -108,9 +111,11 @@ TEST_F(RegistryTest, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundA
 
 TEST_F(RegistryTest, BackgroundFieldIsTheCameraPlanesObjectFoundOnFirstUse) {
   LoadBase();
-  EXPECT_EQ(Data::backgroundField(), nullptr);
-  Object* plane = engine->CreateObject("BackgroundPlane");
-  plane->AddComponent<ArBackgroundPlane>();
+  // The AR kit puts its camera-background plane on the AR camera when the base scene starts it.
+  Object* plane = SimServices().arKit.BackgroundPlane();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->parent()->name, "arCam");
+  EXPECT_EQ(Data::data()->i_BackgroundField.get(), nullptr);
   EXPECT_EQ(Data::backgroundField(), plane);
   EXPECT_EQ(Data::data()->i_BackgroundField.get(), plane);
 }

@@ -18,6 +18,10 @@
 #include "platform/services/permissions.h"
 #include "platform/media/picture_codec.h"
 #include "platform/services/preferences.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
+#include "platform/engine/service.h"
+#include "platform/services/trackable.h"
 #include "script_parser.h"
 #include "script_runner.h"
 
@@ -337,6 +341,46 @@ TEST_F(DriverTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
             kExitFailed);
   EXPECT_NE(err.str().find("FAIL line 2: screenshot " + target + ": cannot write"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A stand-in app that starts the sim AR kit on the target list "Books" of the assets folder
+// with the tracker running, and names each target object after its target.
+class TrackerOn : public Component {
+ protected:
+  void OnCreate() override {
+    ArKit& kit = Service<ArKit>::Current();
+    kit.EnableCamera(*object());
+    kit.Init();
+    auto set = kit.GetObjectTracker()->CreateDataSet();
+    if (!set->Load("Books") || !kit.GetObjectTracker()->ActivateDataSet(set)) return;
+    for (Trackable* t : kit.GetTrackables()) t->object()->name = t->targetName();
+    kit.GetObjectTracker()->Start();
+  }
+};
+
+TEST_F(DriverTest, TargetReportsAStatusToTheSimKitWhileItsTrackerRuns) {
+  fs::create_directories(dir / "assets" / "Books");
+  std::ofstream(dir / "assets" / "Books" / "targets.txt") << "BK01_01 0.24 0.24\nBK01_02 0.24 0.24\n";
+  InstallSimServices();
+  SimServices().arKit.Reset();
+  AppEntry app;
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("arCam")->AddComponent<TrackerOn>(); });
+  };
+  app.startApp = [](Engine& e) { e.scenes().LoadScene("Stand"); };
+  const std::string script =
+      "frames 2\n"
+      "expect /BK01_01 value 0\n"
+      "target BK01_01 3\n"
+      "expect /BK01_01 value 3\n"
+      "expect /BK01_02 value 0\n"
+      "target BK01_01 1\n"
+      "frames 1\n"
+      "expect /BK01_01 value 1\n"
+      "target BK01_03 2\n";
+  EXPECT_EQ(Run({"--data", Data(), "--assets", (dir / "assets").string()}, script, app), kExitFailed) << err.str();
+  EXPECT_EQ(err.str(), "FAIL line 9: target BK01_03: the AR kit knows no such target\n");
+  SimServices().arKit.Reset();
 }
 
 }  // namespace

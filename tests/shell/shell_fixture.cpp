@@ -4,7 +4,8 @@
 
 #include "hosts/common/host_platform.h"
 #include "platform/services/application.h"
-#include "platform/services/ar_tracker.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -48,7 +49,7 @@ ShellFixture::ShellFixture() {
   Data::ResetClassState();
   MainController::isExit = false;
   MainController::prepareBookList = nullptr;
-  ObjectTracker::Instance().Reset();
+  SimServices().arKit.Reset();
 
   engine = std::make_unique<Engine>();
   events = std::make_unique<EventSystem>(*engine);

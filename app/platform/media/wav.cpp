@@ -20,6 +20,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 std::uint32_t Get32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
+constexpr int kFormatExtensible = 0xFFFE;
+constexpr int kMaxChannels = 255;
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
@@ -62,11 +65,14 @@ AudioClipPtr DecodeWav(std::span<const std::uint8_t> b, const std::string& name)
     if (pos + 8 + len > b.size()) len = b.size() - pos - 8;  // a cut data chunk keeps what is there
     if (std::memcmp(chunk, "fmt ", 4) == 0 && len >= 16) {
       format = Get16(chunk + 8);
+      // The extensible header, which writers use for more than two channels, names the sample
+      // format in its sub-format code instead.
+      if (format == kFormatExtensible && len >= 40) format = Get16(chunk + 8 + 24);
       channels = Get16(chunk + 10);
       rate = static_cast<int>(Get32(chunk + 12));
       bits = Get16(chunk + 22);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (format != 1 || channels <= 0 || channels > 8 || rate <= 0 || rate > 384000 || (bits != 8 && bits != 16))
+      if (format != 1 || channels <= 0 || channels > kMaxChannels || rate <= 0 || rate > 384000 || (bits != 8 && bits != 16))
         return nullptr;
       const int bytesPerSample = bits / 8;
       const size_t frames = len / (static_cast<size_t>(bytesPerSample) * channels);

@@ -14,7 +14,8 @@ namespace arbook {
 std::vector<std::uint8_t> EncodeWav(const AudioClip& clip);
 // Written in one piece (temporary file, then rename); false on failure.
 bool WriteWav(const std::string& path, const AudioClip& clip);
-// A clip from WAV bytes (8- or 16-bit PCM, any channel count); null for anything else.
+// A clip from WAV bytes (8- or 16-bit PCM, plain or extensible header, any channel count up to
+// 255, any rate up to 384 kHz); null for anything else.
 AudioClipPtr DecodeWav(std::span<const std::uint8_t> bytes, const std::string& name);
 AudioClipPtr ReadWav(const std::string& path, const std::string& name);
 
