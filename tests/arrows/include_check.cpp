@@ -1,0 +1,145 @@
+#include "arrows/include_check.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+
+namespace arbook::arrows {
+namespace fs = std::filesystem;
+namespace {
+
+struct Witness {
+  std::string file;
+  int line = 0;
+  std::string target;
+};
+
+// First include seen for each edge between two folders.
+using Graph = std::map<std::string, std::map<std::string, Witness>>;
+
+bool IsSource(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc";
+}
+
+std::string Where(const Witness& w) { return w.file + ":" + std::to_string(w.line); }
+
+// A quoted include is looked up beside the including file first, then under each root, the
+// way the compiler's search order finds it.
+std::optional<fs::path> Resolve(const fs::path& repo, const fs::path& fileDir, const std::string& name,
+                                const std::vector<std::string>& roots) {
+  std::vector<fs::path> candidates{fileDir / name};
+  for (const std::string& root : roots) candidates.push_back(repo / root / name);
+  for (const fs::path& c : candidates) {
+    std::error_code ec;
+    if (fs::is_regular_file(c, ec)) return c.lexically_normal();
+  }
+  return std::nullopt;
+}
+
+// Depth first; every back edge closes one loop, reported once per set of folders on it.
+void FindLoops(const Graph& graph, std::vector<std::string>& problems) {
+  std::map<std::string, int> state;  // 1 on the path, 2 finished
+  std::vector<std::string> path;
+  std::set<std::set<std::string>> seen;
+  auto visit = [&](auto&& self, const std::string& node) -> void {
+    state[node] = 1;
+    path.push_back(node);
+    if (auto it = graph.find(node); it != graph.end()) {
+      for (const auto& [next, witness] : it->second) {
+        if (state[next] == 1) {
+          auto start = std::find(path.begin(), path.end(), next);
+          std::vector<std::string> loop(start, path.end());
+          std::set<std::string> key(loop.begin(), loop.end());
+          if (!seen.insert(key).second) continue;
+          loop.push_back(next);
+          std::string chain, because;
+          for (size_t i = 0; i + 1 < loop.size(); ++i) {
+            const Witness& w = graph.at(loop[i]).at(loop[i + 1]);
+            chain += loop[i] + " -> ";
+            because += (i ? "; " : "") + Where(w) + " includes " + w.target;
+          }
+          chain += next;
+          const Witness& first = graph.at(loop[0]).at(loop[1]);
+          problems.push_back(Where(first) + ": loop between folders " + chain + " (" + because + ")");
+        } else if (state[next] == 0) {
+          self(self, next);
+        }
+      }
+    }
+    path.pop_back();
+    state[node] = 2;
+  };
+  for (const auto& [node, edges] : graph)
+    if (state[node] == 0) visit(visit, node);
+}
+
+}  // namespace
+
+IncludeReport CheckIncludes(const fs::path& repoIn, const IncludeTable& table, std::string_view tableName) {
+  IncludeReport report;
+  const fs::path repo = fs::absolute(repoIn).lexically_normal();
+  for (const std::string& error : table.errors()) report.problems.push_back(std::string(tableName) + ": " + error);
+
+  std::vector<fs::path> files;
+  for (const std::string& tree : table.checkedTrees()) {
+    std::error_code ec;
+    if (!fs::is_directory(repo / tree, ec)) {
+      report.problems.push_back(std::string(tableName) + ": checked tree " + tree + " does not exist");
+      continue;
+    }
+    int& count = report.filesPerTree[tree];
+    for (const auto& entry : fs::recursive_directory_iterator(repo / tree))
+      if (entry.is_regular_file() && IsSource(entry.path())) {
+        files.push_back(entry.path().lexically_normal());
+        ++count;
+      }
+  }
+  std::sort(files.begin(), files.end());
+
+  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::set<std::string> foldersWithoutRow;
+  Graph graph;
+  for (const fs::path& file : files) {
+    ++report.filesRead;
+    const std::string rel = file.lexically_relative(repo).generic_string();
+    const std::string folder = file.parent_path().lexically_relative(repo).generic_string();
+    const IncludeTable::Row* row = table.RowFor(folder);
+    if (!row && foldersWithoutRow.insert(folder).second)
+      report.problems.push_back(rel + ":1: folder " + folder + " has no row in " + std::string(tableName));
+
+    std::ifstream in(file);
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+      std::smatch m;
+      if (!std::regex_search(text, m, kInclude)) continue;
+      ++report.includesRead;
+      const std::string name = m[1].str();
+      const std::string where = rel + ":" + std::to_string(number) + ": ";
+      auto target = Resolve(repo, file.parent_path(), name, table.roots());
+      if (!target) {
+        report.problems.push_back(where + "\"" + name + "\" is found neither beside the file nor under a root");
+        continue;
+      }
+      const std::string targetRel = target->lexically_relative(repo).generic_string();
+      if (targetRel.starts_with("..")) {
+        report.problems.push_back(where + "\"" + name + "\" lies outside the repository");
+        continue;
+      }
+      const std::string to = target->parent_path().lexically_relative(repo).generic_string();
+      if (to == folder) continue;
+      graph[folder].try_emplace(to, Witness{rel, number, targetRel});
+      if (row && !IncludeTable::Allows(*row, folder, to))
+        report.problems.push_back(where + "\"" + name + "\" reaches " + to + ", which " + folder +
+                                  " may not include (row at line " + std::to_string(row->line) + " of " +
+                                  std::string(tableName) + ")");
+    }
+  }
+  FindLoops(graph, report.problems);
+  return report;
+}
+
+}  // namespace arbook::arrows
