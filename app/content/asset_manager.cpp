@@ -7,8 +7,6 @@
 
 namespace arbook {
 
-AssetManager* Data::assetManager() { return Lookup<AssetManager>(Slot::asset); }
-
 std::string AssetManager::downLink() { return Settings::Current().ContentBundleUrl(""); }
 
 std::string AssetManager::VideoFilePath() {
