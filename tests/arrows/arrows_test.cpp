@@ -8,6 +8,7 @@
 
 #include "arrows/include_check.h"
 #include "arrows/include_table.h"
+#include "arrows/link_check.h"
 
 namespace arbook::arrows {
 namespace {
@@ -38,7 +39,17 @@ TEST(ArrowsTest, TheTreeKeepsItsIncludeTable) {
   EXPECT_GT(report.includesRead, report.filesRead);
 }
 
-// ---- the check proved on a small tree of its own ----
+// What each library and program links, as the build configured it.
+TEST(ArrowsTest, EachTargetLinksOnlyWhatItsRowAllows) {
+  const fs::path repo = ARBOOK_SOURCE_DIR;
+  IncludeTable table = IncludeTable::Parse(ReadFile(repo / "app/include_rules.txt"));
+  const std::string targets = ReadFile(ARBOOK_TARGET_LINKS);
+  ASSERT_NE(targets.find("arbook_core app/core "), std::string::npos) << targets;
+  std::vector<std::string> problems = CheckLinks(targets, table, "app/include_rules.txt");
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+// ---- the checks proved on a small tree of their own ----
 
 // Three layers (low, mid, top with a sub-folder), a group, a tool on top of the whole lib/ tree.
 constexpr const char* kTable = R"(# fixture
@@ -146,6 +157,39 @@ std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, IncludeFaultTest, ::testing::ValuesIn(kFaults), CaseName);
+
+// Targets over the fixture table's folders; lib_all has no sources and stands for what it links.
+constexpr const char* kTargets = R"(lib_low lib/low Threads::Threads
+lib_mid lib/mid lib_low
+lib_top lib/top lib_mid
+lib_all - lib_low lib_mid lib_top lib_all
+lib_top_sub lib/top/sub lib_top lib_mid
+tool tool lib_all
+test_outside tests/x lib_top
+)";
+
+TEST(LinkCheckTest, EachLinkTheTableRefusesIsNamed) {
+  const IncludeTable table = IncludeTable::Parse(kTable);
+  struct Case {
+    const char* name;
+    const char* extra;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"allowed links", "", {}},
+      {"wrong link", "lib_sub_bad lib/top/sub lib_low m\n",
+       {"lib_sub_bad (lib/top/sub) links lib_low from lib/low, which lib/top/sub may not include (row at line 8 "
+        "of rules)"}},
+      {"wrong link through an interface target", "lib_low_bad lib/low lib_all\n",
+       {"lib_low_bad (lib/low) links lib_all, which brings lib_mid from lib/mid, which lib/low may not include "
+        "(row at line 6 of rules)",
+        "lib_low_bad (lib/low) links lib_all, which brings lib_top from lib/top, which lib/low may not include "
+        "(row at line 6 of rules)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckLinks(std::string(kTargets) + c.extra, table, "rules"), c.problems);
+  }
+}
 
 TEST(IncludeTableTest, ARowGovernsItsFolderAndASubtreeRowTheFoldersBeneath) {
   IncludeTable table = IncludeTable::Parse(kTable);
