@@ -122,13 +122,19 @@ const FaultCase kFaults[] = {
      {"lib/low/up.h:1: \"mid/m.h\" reaches lib/mid, which lib/low may not include (row at line 6 of rules)",
       "lib/low/up.h:1: loop between folders lib/low -> lib/mid -> lib/low (lib/low/up.h:1 includes "
       "lib/mid/m.h; lib/mid/m.h:1 includes lib/low/a.h)"}},
-    // The table itself allows the way round here: the loop is found from the includes alone.
+    // The table allows the way round here: the includes close the loop, and the table is
+    // named as allowing it.
     {"loop the table allows", std::string(kTable) + "lib/p: lib/q\nlib/q: lib/r\nlib/r: lib/p\n",
      {{"lib/p/p.h", "#include \"q/q.h\"\n"},
       {"lib/q/q.h", "#include \"r/r.h\"\n"},
       {"lib/r/r.h", "#include \"p/p.h\"\n"}},
      {"lib/p/p.h:1: loop between folders lib/p -> lib/q -> lib/r -> lib/p (lib/p/p.h:1 includes lib/q/q.h; "
-      "lib/q/q.h:1 includes lib/r/r.h; lib/r/r.h:1 includes lib/p/p.h)"}},
+      "lib/q/q.h:1 includes lib/r/r.h; lib/r/r.h:1 includes lib/p/p.h)",
+      "rules:10: loop between folders lib/p -> lib/q -> lib/r -> lib/p (rules:10 allows lib/q; rules:11 allows "
+      "lib/r; rules:12 allows lib/p)"}},
+    {"loop in the table alone", std::string(kTable) + "lib/u: lib/v\nlib/v: lib/u\n",
+     {},
+     {"rules:10: loop between folders lib/u -> lib/v -> lib/u (rules:10 allows lib/v; rules:11 allows lib/u)"}},
     {"include found nowhere", kTable,
      {{"lib/mid/lost.cpp", "#include \"m.h\"\n#include \"mid/gone.h\"\n"}},
      {"lib/mid/lost.cpp:2: \"mid/gone.h\" is found neither beside the file nor under a root"}},
@@ -141,6 +147,8 @@ const FaultCase kFaults[] = {
       "rules: line 11: a second row for lib/mid: lib/mid: @nothing",
       "rules: line 11: unknown group @nothing: lib/mid: @nothing", "rules: checked tree gone does not exist"}},
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class IncludeFaultTest : public IncludeFixture, public ::testing::WithParamInterface<FaultCase> {};
 

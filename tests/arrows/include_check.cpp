@@ -1,5 +1,7 @@
 #include "arrows/include_check.h"
 
+#include "arrows/folder_loops.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -11,21 +13,10 @@ namespace arbook::arrows {
 namespace fs = std::filesystem;
 namespace {
 
-struct Witness {
-  std::string file;
-  int line = 0;
-  std::string target;
-};
-
-// First include seen for each edge between two folders.
-using Graph = std::map<std::string, std::map<std::string, Witness>>;
-
 bool IsSource(const fs::path& p) {
   const std::string ext = p.extension().string();
   return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc";
 }
-
-std::string Where(const Witness& w) { return w.file + ":" + std::to_string(w.line); }
 
 // A quoted include is looked up beside the including file first, then under each root, the
 // way the compiler's search order finds it.
@@ -38,43 +29,6 @@ std::optional<fs::path> Resolve(const fs::path& repo, const fs::path& fileDir, c
     if (fs::is_regular_file(c, ec)) return c.lexically_normal();
   }
   return std::nullopt;
-}
-
-// Depth first; every back edge closes one loop, reported once per set of folders on it.
-void FindLoops(const Graph& graph, std::vector<std::string>& problems) {
-  std::map<std::string, int> state;  // 1 on the path, 2 finished
-  std::vector<std::string> path;
-  std::set<std::set<std::string>> seen;
-  auto visit = [&](auto&& self, const std::string& node) -> void {
-    state[node] = 1;
-    path.push_back(node);
-    if (auto it = graph.find(node); it != graph.end()) {
-      for (const auto& [next, witness] : it->second) {
-        if (state[next] == 1) {
-          auto start = std::find(path.begin(), path.end(), next);
-          std::vector<std::string> loop(start, path.end());
-          std::set<std::string> key(loop.begin(), loop.end());
-          if (!seen.insert(key).second) continue;
-          loop.push_back(next);
-          std::string chain, because;
-          for (size_t i = 0; i + 1 < loop.size(); ++i) {
-            const Witness& w = graph.at(loop[i]).at(loop[i + 1]);
-            chain += loop[i] + " -> ";
-            because += (i ? "; " : "") + Where(w) + " includes " + w.target;
-          }
-          chain += next;
-          const Witness& first = graph.at(loop[0]).at(loop[1]);
-          problems.push_back(Where(first) + ": loop between folders " + chain + " (" + because + ")");
-        } else if (state[next] == 0) {
-          self(self, next);
-        }
-      }
-    }
-    path.pop_back();
-    state[node] = 2;
-  };
-  for (const auto& [node, edges] : graph)
-    if (state[node] == 0) visit(visit, node);
 }
 
 }  // namespace
@@ -102,7 +56,7 @@ IncludeReport CheckIncludes(const fs::path& repoIn, const IncludeTable& table, s
 
   static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::set<std::string> foldersWithoutRow;
-  Graph graph;
+  FolderGraph graph;
   for (const fs::path& file : files) {
     ++report.filesRead;
     const std::string rel = file.lexically_relative(repo).generic_string();
@@ -131,7 +85,7 @@ IncludeReport CheckIncludes(const fs::path& repoIn, const IncludeTable& table, s
       }
       const std::string to = target->parent_path().lexically_relative(repo).generic_string();
       if (to == folder) continue;
-      graph[folder].try_emplace(to, Witness{rel, number, targetRel});
+      graph[folder].try_emplace(to, Edge{rel + ":" + std::to_string(number), "includes " + targetRel});
       if (row && !IncludeTable::Allows(*row, folder, to))
         report.problems.push_back(where + "\"" + name + "\" reaches " + to + ", which " + folder +
                                   " may not include (row at line " + std::to_string(row->line) + " of " +
@@ -139,6 +93,15 @@ IncludeReport CheckIncludes(const fs::path& repoIn, const IncludeTable& table, s
     }
   }
   FindLoops(graph, report.problems);
+
+  // The table must not allow a loop either, so that no include can close one later.
+  FolderGraph allowed;
+  for (const IncludeTable::Row& from : table.rows())
+    for (const IncludeTable::Row& to : table.rows())
+      if (&from != &to && IncludeTable::Allows(from, from.folder, to.folder))
+        allowed[from.folder].try_emplace(
+            to.folder, Edge{std::string(tableName) + ":" + std::to_string(from.line), "allows " + to.folder});
+  FindLoops(allowed, report.problems);
   return report;
 }
 
