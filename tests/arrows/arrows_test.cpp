@@ -73,7 +73,9 @@ const std::vector<File> kCleanTree = {
     {"lib/low/b.h", "#pragma once\n"},
     {"lib/mid/m.h", "#include \"low/a.h\"\n  #  include \"m2.h\"\n"},
     {"lib/mid/m2.h", "// #include \"top/t.h\" in a line comment is still a line that reads as one\n"},
-    {"lib/top/t.h", "#include \"mid/m.h\"\n"},
+    // A "/**" row's folders are one library: they include each other both ways without a loop.
+    {"lib/top/t.h", "#include \"mid/m.h\"\n#include \"top/sub/s2.h\"\n"},
+    {"lib/top/sub/s2.h", "#pragma once\n"},
     {"lib/top/sub/s.cpp", "#include \"top/t.h\"\n#include \"mid/m2.h\"\n"},
     {"lib/top/notes.txt", "#include \"nowhere.h\"\n"},
     {"tool/main.cpp", "#include \"low/a.h\"\n#include \"top/sub/s.cpp\"\n"},
@@ -101,8 +103,8 @@ TEST_F(IncludeFixture, AllowedIncludesPass) {
   // m2.h's commented include is not read (it does not start the line), and notes.txt is no source.
   IncludeReport report = Check(kTable, {});
   EXPECT_EQ(report.problems, std::vector<std::string>{});
-  EXPECT_EQ(report.filesRead, 7);
-  EXPECT_EQ(report.includesRead, 8);
+  EXPECT_EQ(report.filesRead, 8);
+  EXPECT_EQ(report.includesRead, 9);
 }
 
 struct FaultCase {

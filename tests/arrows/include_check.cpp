@@ -31,6 +31,13 @@ std::optional<fs::path> Resolve(const fs::path& repo, const fs::path& fileDir, c
   return std::nullopt;
 }
 
+// A "/**" row makes its folder and the folders beneath it one library: they may include each
+// other both ways, and a loop is only one between libraries.
+std::string Library(const IncludeTable& table, const std::string& folder) {
+  const IncludeTable::Row* row = table.RowFor(folder);
+  return row && row->subtree ? row->folder : folder;
+}
+
 }  // namespace
 
 IncludeReport CheckIncludes(const fs::path& repoIn, const IncludeTable& table, std::string_view tableName) {
@@ -85,7 +92,8 @@ IncludeReport CheckIncludes(const fs::path& repoIn, const IncludeTable& table, s
       }
       const std::string to = target->parent_path().lexically_relative(repo).generic_string();
       if (to == folder) continue;
-      graph[folder].try_emplace(to, Edge{rel + ":" + std::to_string(number), "includes " + targetRel});
+      if (const std::string a = Library(table, folder), b = Library(table, to); a != b)
+        graph[a].try_emplace(b, Edge{rel + ":" + std::to_string(number), "includes " + targetRel});
       if (row && !IncludeTable::Allows(*row, folder, to))
         report.problems.push_back(where + "\"" + name + "\" reaches " + to + ", which " + folder +
                                   " may not include (row at line " + std::to_string(row->line) + " of " +

@@ -1,8 +1,8 @@
 #pragma once
 // Reads every quoted #include of the trees an include table names and holds them to the table:
 // an include the including folder's row does not allow, an include that resolves nowhere, a
-// folder without a row, a loop between folders and a loop the table's rows allow are each one
-// problem, "path:line: ...".
+// folder without a row, a loop between libraries (folders; a "/**" row's folders are one) and a
+// loop the table's rows allow are each one problem, "path:line: ...".
 #include <filesystem>
 #include <map>
 #include <string>
