@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,10 +82,17 @@ const std::vector<File> kCleanTree = {
     {"tool/main.cpp", "#include \"low/a.h\"\n#include \"top/sub/s.cpp\"\n"},
 };
 
+// One folder per test and process, so that parallel runs (and other checkouts) never share one.
+fs::path UniqueTempDir() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return fs::temp_directory_path() / ("arbook-arrows-" + std::to_string(getpid()) + "-" + name);
+}
+
 class IncludeFixture : public ::testing::Test {
  protected:
-  fs::path root = fs::temp_directory_path() /
-                  ("arbook-arrows-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  fs::path root = UniqueTempDir();
 
   void SetUp() override { fs::remove_all(root); }
   void TearDown() override { fs::remove_all(root); }
