@@ -18,8 +18,6 @@
 
 namespace arbook {
 
-AssetManager* Data::assetManager() { return Lookup<AssetManager>(Slot::asset); }
-
 namespace {
 
 // Content names become parts of file paths, so only letters, digits and '_' are let through.

@@ -24,8 +24,6 @@ const Template* TemplateFor(Enums::UI type) {
 
 }  // namespace
 
-CanvasManager* Data::canvasManager() { return Lookup<CanvasManager>(Slot::canvas); }
-
 void CanvasManager::OnCreate() { StartUI(Enums::UI::main); }
 
 Object* CanvasManager::StartUI(Enums::UI type) {

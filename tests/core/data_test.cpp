@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/data.h"
+#include "core/page_loader.h"
 #include "hosts/common/host_platform.h"
 #include "platform/backends/sim/sim_service_set.h"
 #include "platform/backends/sim/sim_services.h"
@@ -18,6 +19,18 @@
 
 namespace arbook::test {
 namespace {
+
+class ScanScreenStub : public Component {};
+
+// Stands in for the scan screen where the layers below it reach it through PageLoader.
+class ScanScreenDouble : public Component, public PageLoader {
+ public:
+  std::vector<std::string> calls;
+  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override {
+    calls.push_back("LoadPage " + page + (isRecord ? " record " : " ") + (dataset ? dataset->name : "-"));
+  }
+  void RelocateModel() override { calls.push_back("RelocateModel"); }
+};
 
 // The base scene built from an assets folder that holds the three covers, each a picture of
 // its own width so that the test can tell them apart.
@@ -92,7 +105,6 @@ TEST_F(RegistryTest, CoversAndTitleTextsAreIndexedByBookMinusOne) {
 
 TEST_F(RegistryTest, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundAnew) {
   LoadBase();
-  Frame();
   // The base scene opens the main menu.
   Ref<MainController> first(Data::mainController());
   ASSERT_TRUE(first);
@@ -107,6 +119,33 @@ TEST_F(RegistryTest, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundA
   MainController* second = Data::mainController();  // ...and looked up again while the cache is empty
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->object(), again);
+}
+
+TEST_F(RegistryTest, ThePageLoaderIsFoundByItsInterfaceAndReadsNothingOnceItsScreenIsGone) {
+  LoadBase();
+  EXPECT_EQ(Data::pageLoader(), nullptr);
+  // A screen object whose first component is something else: the look-up finds the interface
+  // wherever it sits among the components.
+  Object* screen = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
+  screen->AddComponent<ScanScreenStub>();
+  auto* first = screen->AddComponent<ScanScreenDouble>();
+  Object* target = engine->CreateObject("BK02_05");
+  PageLoader* loader = Data::pageLoader();
+  ASSERT_EQ(loader, static_cast<PageLoader*>(first));
+  loader->LoadPage("BK02_05", false, target);
+  Data::pageLoader()->RelocateModel();
+  EXPECT_EQ(first->calls, (std::vector<std::string>{"LoadPage BK02_05 BK02_05", "RelocateModel"}));
+  // The same screen looked up by its own class has a cache of its own, and both forget it.
+  EXPECT_EQ(Data::Lookup<ScanScreenDouble>(), first);
+  engine->Destroy(screen);
+  Frame();
+  EXPECT_EQ(Data::pageLoader(), nullptr);
+  EXPECT_EQ(Data::Lookup<ScanScreenDouble>(), nullptr);
+  Object* again = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
+  auto* second = again->AddComponent<ScanScreenDouble>();
+  ASSERT_EQ(Data::pageLoader(), static_cast<PageLoader*>(second));
+  Data::pageLoader()->LoadPage("BK01", true, nullptr);
+  EXPECT_EQ(second->calls, std::vector<std::string>{"LoadPage BK01 record -"});
 }
 
 TEST_F(RegistryTest, BackgroundFieldIsTheCameraPlanesObjectFoundOnFirstUse) {

@@ -27,13 +27,11 @@ class ScanScreenDouble : public Component, public PageLoader {
  public:
   std::vector<std::string> calls;
   std::vector<Object*> targets;
-  bool moviePlays = false;
   void LoadPage(const std::string& contName, bool isRecord, Object* target) override {
     calls.push_back("LoadPage " + contName + (isRecord ? " record" : ""));
     targets.push_back(target);
   }
   void RelocateModel() override { calls.push_back("RelocateModel"); }
-  bool isMoviePlay() const override { return moviePlays; }
 };
 
 class ArLayerTest : public testing::EngineFixture {
@@ -219,12 +217,12 @@ TEST_F(ArLayerTest, WhileAVideoPlaysATargetComingIntoViewCountsAsLost) {
   Object* target = Loader()->Find("BK01/BK01_02");
   AddContent(target);
   ScanScreenDouble* scan = OpenScanScreen();
-  scan->moviePlays = true;
+  PageLoader::isMoviePlay = true;
   Step();
   See("BK01_02", 3);
   EXPECT_EQ(scan->calls, (std::vector<std::string>{"RelocateModel"}));
   EXPECT_EQ(ContentSwitches(target), (std::vector<bool>{false, false, false}));
-  scan->moviePlays = false;
+  PageLoader::isMoviePlay = false;
   See("BK01_02", 4);
   EXPECT_EQ(scan->calls, (std::vector<std::string>{"RelocateModel", "LoadPage BK01_02"}));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
+#include "shell/about_controller.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell_fixture.h"
@@ -32,6 +33,22 @@ TEST_F(ScreenSwitch, AnOpenPopupStaysInFrontOfTheNextScreen) {
   EXPECT_EQ(ContainerNames(), (Names{"ScanUI", "PopupUI", "PopupUI"}));
   EXPECT_EQ(Data::canvasContainer()->object()->GetChild(1), popup);
   EXPECT_EQ(Data::mainController(), nullptr);
+}
+
+TEST_F(ScreenSwitch, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundAnew) {
+  StartBase();
+  ASSERT_NE(Data::mainController(), nullptr);
+  EXPECT_EQ(Data::aboutController(), nullptr);
+  CanvasManager::StartUI(Enums::UI::about);
+  Step();
+  EXPECT_EQ(Data::mainController(), nullptr);
+  ASSERT_NE(Data::aboutController(), nullptr);
+  EXPECT_EQ(Data::aboutController()->object(), Screen("AboutUI"));
+  CanvasManager::StartUI(Enums::UI::main);
+  Step();
+  EXPECT_EQ(Data::aboutController(), nullptr);
+  ASSERT_NE(Data::mainController(), nullptr);
+  EXPECT_EQ(Data::mainController()->object(), Screen("MainUI"));
 }
 
 TEST_F(ScreenSwitch, AValueOutsideTheScreensClosesTheScreenAndBuildsNothing) {

@@ -36,9 +36,7 @@ void TrackableEventHandler::OnTrackableStateChanged(TrackableStatus previous, Tr
   // too, so the previous status is not looked at.
   (void)previous;
   const int status = static_cast<int>(next);
-  const PageLoader* scan = Data::pageLoader();
-  const bool moviePlays = scan && scan->isMoviePlay();
-  if (status >= 2 && status <= 4 && !moviePlays)
+  if (status >= 2 && status <= 4 && !PageLoader::isMoviePlay)
     OnTrackingFound();
   else
     OnTrackingLost();
