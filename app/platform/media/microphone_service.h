@@ -22,7 +22,7 @@ enum class CaptureFailure {
 
 // What starting a capture gave: the clip being filled, or why there is none.
 struct MicrophoneCapture {
-  AudioClipPtr clip;  // null exactly when failure is not None
+  AudioClipPtr clip;  // null when no capture started
   CaptureFailure failure = CaptureFailure::None;
 
   bool ok() const { return clip != nullptr; }
