@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/backends/sim/recording_web_client.h"
 #include "platform/engine/service.h"
+#include "platform/media/microphone_poll_hook.h"
 #include "script_parser.h"
 #include "screenshot_command.h"
 #include "script_runner.h"
@@ -116,6 +117,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
       recorderSlot.emplace(*recorder);
     }
     UiHooks ui(engine);
+    MicrophonePollHook microphone(engine);
     ScriptRunner::Options runOptions;
     runOptions.dt = static_cast<float>(options.dt);
     runOptions.dataDir = settings.dataDir;

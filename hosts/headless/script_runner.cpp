@@ -348,6 +348,17 @@ void ScriptRunner::AddBuiltins() {
     return CommandResult::Ok();
   });
 
+  // What the sim microphone hears from the next frame on; a capture takes it in as frame
+  // time passes (the driver polls the microphone each frame).
+  AddCommand("mic", [](ScriptRunner&, const Command& c) {
+    SimMicrophone& microphone = SimServices().microphone;
+    if (c.words[0] == "sine")
+      microphone.HearSine(c.numbers[0]);
+    else
+      microphone.HearSilence();
+    return CommandResult::Ok();
+  });
+
   AddCommand("dump", [](ScriptRunner& r, const Command& c) {
     if (!c.path) {
       DumpScenes(r.out(), r.engine());

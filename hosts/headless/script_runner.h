@@ -1,9 +1,8 @@
 #pragma once
 // ScriptRunner: carries out a parsed driver script against a running engine, one frame per
 // step with a fixed dt. Commands are looked up in a table of handlers, so a later part of the
-// driver (the sim AR kit, the microphone, the offscreen renderer) adds its command with
-// AddCommand. A command the script uses without a handler makes the whole script refused
-// before any frame runs.
+// driver (the sim AR kit, the offscreen renderer) adds its command with AddCommand. A command
+// the script uses without a handler makes the whole script refused before any frame runs.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -49,8 +48,8 @@ class ScriptRunner {
   };
   using Handler = std::function<CommandResult(ScriptRunner& runner, const Command& cmd)>;
 
-  // Handles every built-in command but `target`, `mic` and `screenshot` (which the driver adds,
-  // see screenshot_command.h).
+  // Handles every built-in command but `target` and `screenshot` (which the driver adds, see
+  // screenshot_command.h).
   ScriptRunner(Engine& engine, Options options, std::ostream& out, std::ostream& err);
 
   void AddCommand(const std::string& name, Handler handler);

@@ -15,6 +15,7 @@
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
+#include "platform/services/microphone.h"
 #include "platform/services/permissions.h"
 #include "platform/media/picture_codec.h"
 #include "platform/services/preferences.h"
@@ -170,9 +171,56 @@ TEST_F(DriverTest, AMalformedLineStopsEverythingBeforeTheFirstFrame) {
 }
 
 TEST_F(DriverTest, ACommandNotAvailableYetStopsEverythingBeforeTheFirstFrame) {
-  EXPECT_EQ(Run({"--data", Data()}, "frames 2\nmic silence\n"), kExitBadScript);
-  EXPECT_NE(err.str().find("line 2: mic: not available yet"), std::string::npos) << err.str();
+  // A command whose syntax is known but whose handler has not come yet.
+  AppEntry app = App();
+  app.extensions.push_back(
+      {[](ScriptParser& p) { p.AddSyntax("hum", [](LineReader& r, Command&) { return r.ExpectEnd(); }); }, {}});
+  EXPECT_EQ(Run({"--data", Data()}, "frames 2\nhum\n", app), kExitBadScript);
+  EXPECT_NE(err.str().find("line 2: hum: not available yet"), std::string::npos) << err.str();
   EXPECT_EQ(StandIn::frames, 0);
+}
+
+// A stand-in for the recorder: it starts a one-second capture on its first frame.
+class Listener : public Component {
+ public:
+  const char* Kind() const override { return "Listener"; }
+  static inline MicrophoneCapture capture;
+
+ protected:
+  void OnFirstFrame() override { capture = Microphone::Start(1, 44100); }
+};
+
+TEST_F(DriverTest, TheMicrophoneHearsWhatTheScriptSaysAsFrameTimePasses) {
+  AppEntry app = App();
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("Root")->AddComponent<Listener>(); });
+  };
+  Listener::capture = {};
+  // The capture starts in frame 2; frames 3 to 30 hear the tone (28 x 735 samples), the
+  // frames after that silence until the clip is full.
+  EXPECT_EQ(Run({"--data", Data()}, "mic sine 441\nwait 0.5\nmic silence\nwait 1\n", app), kExitOk) << err.str();
+  ASSERT_TRUE(Listener::capture.ok());
+  EXPECT_FALSE(Microphone::IsRecording());
+  EXPECT_EQ(Microphone::Position(), 44100);
+  const auto& data = Listener::capture.clip->data();
+  EXPECT_FLOAT_EQ(data[25], 0.5f);  // a quarter turn of 441 Hz
+  EXPECT_NE(data[20579], 0.0f);
+  for (std::size_t i = 20580; i < data.size(); ++i) ASSERT_EQ(data[i], 0.0f) << "sample " << i;
+  Listener::capture = {};
+}
+
+TEST_F(DriverTest, ARefusedMicrophonePermissionRefusesTheCapture) {
+  AppEntry app = App();
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("Root")->AddComponent<Listener>(); });
+  };
+  Listener::capture = {};
+  EXPECT_EQ(Run({"--data", Data(), "--deny", "android.permission.RECORD_AUDIO"}, "mic sine 440\nframes 5\n", app),
+            kExitOk)
+      << err.str();
+  EXPECT_FALSE(Listener::capture.ok());
+  EXPECT_EQ(Listener::capture.failure, CaptureFailure::PermissionRefused);
+  EXPECT_FALSE(Microphone::IsRecording());
 }
 
 TEST_F(DriverTest, ExtensionsAddCommands) {

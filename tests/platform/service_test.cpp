@@ -7,6 +7,7 @@
 #include "platform/backends/sim/sim_services.h"
 #include "platform/engine/service.h"
 #include "platform/services/application.h"
+#include "platform/services/microphone.h"
 #include "platform/services/permissions.h"
 
 namespace arbook {
@@ -53,6 +54,9 @@ TEST(SimServicesTest, InstallingPutsEveryDeviceBackInItsStartState) {
   sims.language.Set("Korean");
   sims.keyboard.SetSupported(false);
   sims.keyboard.SetHeight(10);
+  sims.microphone.HearSine(440);
+  ASSERT_TRUE(Microphone::Start(1, 44100).ok());
+  sims.microphone.SetPresent(false);
   // A host's real implementation in a slot is replaced by the sim again.
   struct Refusing final : PermissionService {
     bool IsGranted(const std::string&) const override { return false; }
@@ -70,6 +74,11 @@ TEST(SimServicesTest, InstallingPutsEveryDeviceBackInItsStartState) {
   EXPECT_EQ(Service<SoftKeyboard>::Get(), &sims.keyboard);
   sims.keyboard.Open(nullptr);
   EXPECT_EQ(sims.keyboard.height(), 760);
+  EXPECT_EQ(Service<MicrophoneService>::Get(), &sims.microphone);
+  EXPECT_EQ(sims.microphone.hearing(), 0);
+  EXPECT_FALSE(Microphone::IsRecording());
+  EXPECT_EQ(Microphone::Position(), 0);
+  EXPECT_TRUE(Microphone::Start(1, 44100).ok());
 }
 
 }  // namespace

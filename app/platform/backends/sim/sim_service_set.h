@@ -3,6 +3,7 @@
 // Web requests, bundles, pictures, video lengths and fonts have no sim: the deterministic runs
 // use the library backends themselves (hosts/common installs them), and RecordingWebClient
 // watches the web requests where a run must tell whether any were made.
+#include "platform/backends/sim/sim_microphone.h"
 #include "platform/backends/sim/sim_permissions.h"
 #include "platform/backends/sim/sim_reachability.h"
 #include "platform/backends/sim/sim_soft_keyboard.h"
@@ -17,6 +18,7 @@ struct SimServiceSet {
   SimSystemLanguage language;
   SimSoftKeyboard keyboard;
   SimArKit arKit;
+  SimMicrophone microphone;
 };
 
 }  // namespace arbook

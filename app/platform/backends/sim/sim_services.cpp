@@ -17,11 +17,13 @@ void InstallSimServices() {
   set.language = SimSystemLanguage{};
   set.keyboard.Reset();
   set.arKit.Reset();
+  set.microphone.Reset();
   Service<PermissionService>::Install(&set.permissions);
   Service<ReachabilityService>::Install(&set.reachability);
   Service<SystemLanguageService>::Install(&set.language);
   Service<SoftKeyboard>::Install(&set.keyboard);
   Service<ArKit>::Install(&set.arKit);
+  Service<MicrophoneService>::Install(&set.microphone);
 }
 
 }  // namespace arbook
