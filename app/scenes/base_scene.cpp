@@ -83,6 +83,7 @@ void BuildBaseScene(Scene& scene) {
 
   AddShellToBaseScene(scene, *data);
   AddContentToBaseScene(scene, *data);
+  AddColoringToBaseScene(scene, *data);
 }
 
 }  // namespace arbook

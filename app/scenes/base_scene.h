@@ -15,5 +15,6 @@ void BuildBaseScene(Scene& scene);
 // templates of its subsystem in app/scenes.
 void AddShellToBaseScene(Scene& scene, Data& data);
 void AddContentToBaseScene(Scene& scene, Data& data);
+void AddColoringToBaseScene(Scene& scene, Data& data);
 
 }  // namespace arbook

@@ -5,6 +5,8 @@
 #include "platform/backends/ffmpeg/ffmpeg_backend.h"
 #include "platform/backends/freetype/freetype_font_face.h"
 #include "platform/backends/png/png_codec.h"
+#include "platform/backends/sim/sim_services.h"
+#include "platform/backends/xdg/xdg_share_gallery.h"
 #include "platform/backends/zip/zip_archive.h"
 
 namespace arbook {
@@ -13,11 +15,15 @@ void InstallLibraryBackends() {
   static bool done = false;
   if (done) return;
   done = true;
+  // The sims fill every device slot first; a host puts its real devices over them.
+  InstallSimServices();
   png::Install();
   zip::Install();
   ffmpeg::Install();
   UseFreeTypeFonts();
 }
+
+void InstallDesktopDevices() { xdg::Install(); }
 
 HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
   CurlWebClientOptions options;

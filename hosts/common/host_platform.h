@@ -9,8 +9,10 @@
 
 namespace arbook {
 
-// Process-wide and idempotent.
+// Process-wide and idempotent. The device services start on their sims.
 void InstallLibraryBackends();
+// The desktop's real devices over the sims: share sheet and photo gallery.
+void InstallDesktopDevices();
 
 // The libcurl web client, installed as the app's client and polled by `engine` each frame
 // while this object lives.

@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   arbook::InstallLibraryBackends();
+  arbook::InstallDesktopDevices();
   return arbook::desktop::DesktopMain(argc, argv, {arbook::RegisterApp, arbook::StartApp});
 }

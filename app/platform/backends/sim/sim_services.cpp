@@ -1,6 +1,7 @@
 #include "platform/backends/sim/sim_services.h"
 
 #include "platform/backends/sim/sim_service_set.h"
+#include "platform/engine/service.h"
 
 namespace arbook {
 
@@ -10,7 +11,9 @@ SimServiceSet& SimServices() {
 }
 
 void InstallSimServices() {
-  [[maybe_unused]] SimServiceSet& set = SimServices();
+  SimServiceSet& set = SimServices();
+  Service<ShareSheet>::Install(&set.shareSheet);
+  Service<PhotoGallery>::Install(&set.photoGallery);
 }
 
 }  // namespace arbook
