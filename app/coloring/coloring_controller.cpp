@@ -232,7 +232,7 @@ void ColoringController::SetTitleButtons(std::int32_t count, std::int32_t curren
       if (std::filesystem::exists(userThumb, ec)) {
         // A file that does not decode leaves the blank texture of thumbSize.
         std::optional<Picture> pic = drawing_files::ReadPng(userThumb);
-        thumb = pic ? MakeTexture(*pic, "thumb_" + name)
+        thumb = pic ? MakeTexture(*pic, "drawSave/thumb_" + name)
                     : Texture2D::Create(static_cast<int>(std::lround(thumbSize.x)),
                                         static_cast<int>(std::lround(thumbSize.y)));
       }
