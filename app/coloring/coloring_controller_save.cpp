@@ -29,17 +29,6 @@ constexpr const char* kAlbum = "AR BRAMKIN";
 
 std::string DrawSaveDir() { return Application::persistentDataPath() + "/drawSave/"; }
 
-// Whether any pixel is neither opaque white nor opaque black. Reading the 8-bit pixels is the
-// same test as reading them as float colours (0 and 255 are exactly 0 and 1) without making a
-// float copy of the whole picture.
-bool HoldsColour(std::span<const Color32> pixels) {
-  for (const Color32& p : pixels) {
-    if (p.a != 255) return true;
-    if (!((p.r == 255 && p.g == 255 && p.b == 255) || (p.r == 0 && p.g == 0 && p.b == 0))) return true;
-  }
-  return false;
-}
-
 Picture PictureOf(const Texture2D& tex) {
   Picture pic;
   pic.width = tex.width();
@@ -65,21 +54,17 @@ void ColoringController::SaveImg() {
   // A name that could leave drawSave/ is coloured but never kept.
   if (!drawing_files::IsSafePictureName(texName)) return;
   MakeDirectories(DrawSaveDir());
-  const std::string path = DrawingPath(texName);
   TexturePtr shown = imgBase ? imgBase->texture() : nullptr;
-  std::error_code ec;
-  if (shown && HoldsColour(shown->GetPixels32())) {
-    if (!drawing_files::WritePng(path, shown->width(), shown->height(), shown->GetPixels32())) return;
-    SaveThumb(shown);
-    return;
-  }
-  std::filesystem::remove(path, ec);
-  std::filesystem::remove(ThumbPath(texName), ec);
+  if (!shown) return;
+  // The thumbnail is made from the picture's current texture, which is the one shown.
+  const int w = static_cast<int>(std::lround(thumbSize.x)), h = static_cast<int>(std::lround(thumbSize.y));
+  drawing_files::SaveDrawing(DrawingPath(texName), ThumbPath(texName), shown->width(), shown->height(),
+                             shown->GetPixels32(), w, h);
 }
 
 void ColoringController::SaveThumb(const TexturePtr& tex) {
   (void)tex;
-  if (!texCont) return;
+  if (!texCont || !drawing_files::IsSafePictureName(texName)) return;
   TexturePtr current = texCont->getTexture();
   if (!current) return;
   const int w = static_cast<int>(std::lround(thumbSize.x)), h = static_cast<int>(std::lround(thumbSize.y));

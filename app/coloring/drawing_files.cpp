@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "platform/engine/atomic_file.h"
 
 namespace arbook::drawing_files {
@@ -56,6 +58,32 @@ bool WritePng(const std::string& path, int width, int height, std::span<const Co
   std::vector<std::uint8_t> png = EncodePng(width, height, pixels);
   if (png.empty()) return false;
   return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
+bool HoldsColour(std::span<const Color32> pixels) {
+  // Reading the bytes is the same test as reading float colours (0 and 255 are exactly 0 and
+  // 1), without a float copy of the whole picture.
+  for (const Color32& p : pixels) {
+    if (p.a != 255) return true;
+    if (!((p.r == 255 && p.g == 255 && p.b == 255) || (p.r == 0 && p.g == 0 && p.b == 0))) return true;
+  }
+  return false;
+}
+
+Saved SaveDrawing(const std::string& drawingPath, const std::string& thumbPath, int width, int height,
+                  std::span<const Color32> pixels, int thumbWidth, int thumbHeight) {
+  std::error_code ec;
+  if (!HoldsColour(pixels)) {
+    std::filesystem::remove(drawingPath, ec);
+    std::filesystem::remove(thumbPath, ec);
+    return Saved::Removed;
+  }
+  // The full picture first, then the thumbnail made from it.
+  if (!WritePng(drawingPath, width, height, pixels)) return Saved::Failed;
+  Picture full{width, height, {pixels.begin(), pixels.end()}};
+  Picture thumb = ResizeBilinear(full, thumbWidth, thumbHeight);
+  if (thumb.empty() || !WritePng(thumbPath, thumb.width, thumb.height, thumb.pixels)) return Saved::Failed;
+  return Saved::Written;
 }
 
 }  // namespace arbook::drawing_files

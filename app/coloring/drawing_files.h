@@ -32,4 +32,15 @@ std::optional<Picture> ReadPng(const std::string& path);
 // the old file untouched.
 bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels);
 
+// Whether any pixel is neither opaque white nor opaque black: a picture that holds colour.
+bool HoldsColour(std::span<const Color32> pixels);
+
+enum class Saved { Written, Removed, Failed };
+
+// What leaving a picture does with its files: a picture that holds colour is written in full
+// to drawingPath and then, scaled bilinearly to thumbWidth x thumbHeight, to thumbPath; a
+// picture of only white and black has both files removed.
+Saved SaveDrawing(const std::string& drawingPath, const std::string& thumbPath, int width, int height,
+                  std::span<const Color32> pixels, int thumbWidth, int thumbHeight);
+
 }  // namespace arbook::drawing_files

@@ -1,5 +1,7 @@
 #include "platform/backends/png/png_codec.h"
 
+#include "platform/backends/png/deflate_png_writer.h"
+
 #include <spng.h>
 
 #include <cstdlib>
@@ -97,7 +99,12 @@ std::vector<std::uint8_t> Encode(int width, int height, std::span<const Color32>
 }
 
 namespace {
-const PictureCodec kCodec{&Decode, &Encode, &Resize};
+// Encoding goes through the libdeflate writer, which the save benchmark chose: drawings are
+// written when a picture is left, and that must not hold up the screen.
+std::vector<std::uint8_t> EncodeFast(int width, int height, std::span<const Color32> pixels) {
+  return EncodeWithDeflate(width, height, pixels);
+}
+const PictureCodec kCodec{&Decode, &EncodeFast, &Resize};
 }
 
 void Install() { SetPictureCodec(&kCodec); }
