@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <filesystem>
+#include <future>
 
 #include "platform/engine/atomic_file.h"
 
@@ -78,11 +79,19 @@ Saved SaveDrawing(const std::string& drawingPath, const std::string& thumbPath, 
     std::filesystem::remove(thumbPath, ec);
     return Saved::Removed;
   }
-  // The full picture first, then the thumbnail made from it.
-  if (!WritePng(drawingPath, width, height, pixels)) return Saved::Failed;
-  Picture full{width, height, {pixels.begin(), pixels.end()}};
-  Picture thumb = ResizeBilinear(full, thumbWidth, thumbHeight);
-  if (thumb.empty() || !WritePng(thumbPath, thumb.width, thumb.height, thumb.pixels)) return Saved::Failed;
+  // The thumbnail is scaled and encoded while the full picture is encoded; it is written only
+  // once the full picture is on disk, so a failed save never leaves a thumbnail of it.
+  auto thumbBytes = std::async(std::launch::async, [&] {
+    Picture full{width, height, {pixels.begin(), pixels.end()}};
+    Picture thumb = ResizeBilinear(full, thumbWidth, thumbHeight);
+    return thumb.empty() ? std::vector<std::uint8_t>{} : EncodePng(thumb.width, thumb.height, thumb.pixels);
+  });
+  const bool fullWritten = WritePng(drawingPath, width, height, pixels);
+  const std::vector<std::uint8_t> thumb = thumbBytes.get();
+  if (!fullWritten) return Saved::Failed;
+  if (thumb.empty() ||
+      !WriteFileAtomically(thumbPath, std::string_view(reinterpret_cast<const char*>(thumb.data()), thumb.size())))
+    return Saved::Failed;
   return Saved::Written;
 }
 

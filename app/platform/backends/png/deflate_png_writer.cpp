@@ -1,20 +1,21 @@
 #include "platform/backends/png/deflate_png_writer.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace arbook::png {
 
 namespace {
 
 constexpr std::uint64_t kMaxPixels = 16384ull * 16384ull;
-
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
+// Below this many filtered bytes one thread does it all: starting threads would cost more.
+constexpr std::size_t kBytesPerPart = 1u << 20;
+constexpr unsigned kMaxParts = 12;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -32,6 +33,35 @@ void Chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_
   Put32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
 }
 
+// Rows first .. end - 1 of the PNG (top row first), each a filter byte and then every byte
+// minus the byte four places to its left (Sub).
+void FilterRows(const std::uint8_t* in, int height, std::size_t rowBytes, int first, int end, std::uint8_t* raw) {
+  for (int r = first; r < end; ++r) {
+    const std::uint8_t* src = in + static_cast<std::size_t>(height - 1 - r) * rowBytes;
+    std::uint8_t* dst = raw + static_cast<std::size_t>(r) * (rowBytes + 1);
+    dst[0] = 1;
+    std::memcpy(dst + 1, src, 4);
+    for (std::size_t i = 4; i < rowBytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(src[i] - src[i - 4]);
+  }
+}
+
+// One part of the deflate stream: a sync flush ends every part but the last, so the parts
+// join into one stream (each starts on a byte boundary with an empty window, as pigz does).
+bool DeflatePart(const std::uint8_t* data, std::size_t size, int level, bool last, std::vector<std::uint8_t>& out) {
+  z_stream zs{};
+  if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  out.resize(deflateBound(&zs, size) + 16);
+  zs.next_in = const_cast<Bytef*>(data);
+  zs.avail_in = static_cast<uInt>(size);
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+  const bool ok = last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return ok;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeWithDeflate(int width, int height, std::span<const Color32> pixels, int level) {
@@ -39,27 +69,41 @@ std::vector<std::uint8_t> EncodeWithDeflate(int width, int height, std::span<con
       pixels.size() != static_cast<std::size_t>(width) * height) {
     return {};
   }
-  // Filtered rows, top row first as PNG stores them: a filter byte, then each byte minus the
-  // byte four places to its left.
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> raw((rowBytes + 1) * height);
+  const std::size_t rawBytes = (rowBytes + 1) * height;
+  std::vector<std::uint8_t> raw(rawBytes);
   const auto* in = reinterpret_cast<const std::uint8_t*>(pixels.data());
-  for (int r = 0; r < height; ++r) {
-    const std::uint8_t* src = in + static_cast<std::size_t>(height - 1 - r) * rowBytes;
-    std::uint8_t* dst = raw.data() + static_cast<std::size_t>(r) * (rowBytes + 1);
-    dst[0] = 1;
-    std::memcpy(dst + 1, src, 4);
-    for (std::size_t i = 4; i < rowBytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(src[i] - src[i - 4]);
-  }
 
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
-  if (!compressor) return {};
-  std::vector<std::uint8_t> idat(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-  const std::size_t packed = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), idat.data(), idat.size());
-  if (packed == 0) return {};
+  // Parts of whole rows, filtered and compressed side by side.
+  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned parts =
+      static_cast<unsigned>(std::clamp<std::size_t>(rawBytes / kBytesPerPart, 1, std::min({hw, kMaxParts, unsigned(height)})));
+  std::vector<std::vector<std::uint8_t>> packed(parts);
+  std::vector<char> ok(parts, 0);
+  auto work = [&](unsigned p) {
+    const int first = static_cast<int>(static_cast<std::uint64_t>(height) * p / parts);
+    const int end = static_cast<int>(static_cast<std::uint64_t>(height) * (p + 1) / parts);
+    FilterRows(in, height, rowBytes, first, end, raw.data());
+    ok[p] = DeflatePart(raw.data() + first * (rowBytes + 1), static_cast<std::size_t>(end - first) * (rowBytes + 1),
+                        level, p + 1 == parts, packed[p]);
+  };
+  if (parts == 1) {
+    work(0);
+  } else {
+    std::vector<std::thread> threads;
+    for (unsigned p = 1; p < parts; ++p) threads.emplace_back(work, p);
+    work(0);
+    for (auto& t : threads) t.join();
+  }
+  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return {};
+
+  // The zlib wrapper: header, the joined parts, and the Adler-32 of all filtered bytes.
+  std::vector<std::uint8_t> idat = {0x78, 0x01};
+  for (const auto& part : packed) idat.insert(idat.end(), part.begin(), part.end());
+  Put32(idat, libdeflate_adler32(1, raw.data(), raw.size()));
 
   std::vector<std::uint8_t> out;
-  out.reserve(packed + 64);
+  out.reserve(idat.size() + 64);
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   out.insert(out.end(), kSignature, kSignature + 8);
   std::vector<std::uint8_t> ihdr;
@@ -67,10 +111,10 @@ std::vector<std::uint8_t> EncodeWithDeflate(int width, int height, std::span<con
   Put32(ihdr, static_cast<std::uint32_t>(height));
   ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
   Chunk(out, "IHDR", ihdr.data(), ihdr.size());
-  // One IDAT chunk holds at most 2^31 - 1 bytes; split larger streams.
+  // One IDAT chunk holds at most 2^31 - 1 bytes; larger streams are split.
   constexpr std::size_t kMaxChunk = 1u << 30;
-  for (std::size_t at = 0; at < packed; at += kMaxChunk)
-    Chunk(out, "IDAT", idat.data() + at, std::min(kMaxChunk, packed - at));
+  for (std::size_t at = 0; at < idat.size(); at += kMaxChunk)
+    Chunk(out, "IDAT", idat.data() + at, std::min(kMaxChunk, idat.size() - at));
   Chunk(out, "IEND", nullptr, 0);
   return out;
 }

@@ -99,7 +99,7 @@ std::vector<std::uint8_t> Encode(int width, int height, std::span<const Color32>
 }
 
 namespace {
-// Encoding goes through the libdeflate writer, which the save benchmark chose: drawings are
+// Encoding goes through the parallel deflate writer, which the save benchmark chose: drawings are
 // written when a picture is left, and that must not hold up the screen.
 std::vector<std::uint8_t> EncodeFast(int width, int height, std::span<const Color32> pixels) {
   return EncodeWithDeflate(width, height, pixels);

@@ -3,7 +3,7 @@
 // Implements:
 //   - DecodePng: any PNG (palette, grey, 16-bit, interlaced, transparency) to RGBA8, rows
 //     turned so that row 0 is the bottom one; size limited to what a texture can hold.
-//   - EncodePng: RGBA8 (row 0 at the bottom) to an 8-bit RGBA PNG, written over libdeflate
+//   - EncodePng: RGBA8 (row 0 at the bottom) to an 8-bit RGBA PNG, deflated in parallel
 //     (deflate_png_writer.h); Encode() below is the libspng writer, kept for comparisons.
 //   - ResizeBilinear: pixel-centre aligned bilinear scaling of RGBA8 pictures.
 // Install() once from a host's main or a test fixture.
