@@ -1,6 +1,7 @@
 #include "coloring/coloring_controller.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 

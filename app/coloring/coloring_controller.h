@@ -134,6 +134,10 @@ class ColoringController : public Component {
   void EndGesture();
   void BackKey();
   void SetUndoRedo(bool undo, bool redo);
+
+  // Exports whose flash has not ended yet: they are removed with the screen as well, so that
+  // leaving during a flash leaves no file behind.
+  std::vector<std::string> exportsInFlight_;
 };
 
 }  // namespace arbook

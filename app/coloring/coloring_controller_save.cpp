@@ -101,6 +101,7 @@ void ColoringController::SaveImage(bool isShare) {
   const std::string path = Application::persistentDataPath() + "/" + name;
   const Texture2D& out = *blended.picture;
   if (!drawing_files::WritePng(path, out.width(), out.height(), out.GetPixels32())) return;
+  exportsInFlight_.push_back(path);
 
   Ref<ColoringController> self(this);
   auto mid = [self, isShare, path, name] {
@@ -120,6 +121,8 @@ void ColoringController::SaveImage(bool isShare) {
     if (!c) return;
     if (!isShare) c->popObj = CanvasManager::StartPop(LocalizationManager::Current().Translate("UI_color_Saved"));
     c->deleteList.push_back(path);
+    auto& flying = c->exportsInFlight_;
+    if (auto it = std::find(flying.begin(), flying.end(), path); it != flying.end()) flying.erase(it);
   };
   StartRoutine(CameraFlash(mid, done));
 }
@@ -182,6 +185,8 @@ Routine ColoringController::CameraFlash(std::function<void()> mid, std::function
 }
 
 void ColoringController::OnDestroy() {
+  deleteList.insert(deleteList.end(), exportsInFlight_.begin(), exportsInFlight_.end());
+  exportsInFlight_.clear();
   for (const std::string& path : deleteList) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);

@@ -243,5 +243,16 @@ TEST_F(ExportTest, SharingHandsTheFileOverWithoutAPopupAndLeavingRemovesIt) {
   EXPECT_TRUE(fs::exists(Drawing("1-01")));
 }
 
+TEST_F(ExportTest, LeavingTheScreenDuringTheFlashLeavesNoExportBehind) {
+  screen->SaveImage(false);
+  StepSeconds(0.2f);
+  ASSERT_TRUE(fs::exists(ExportFile()));
+  CanvasManager::StartUI(Enums::UI::main);
+  Step(3);
+  EXPECT_TRUE(ExportFiles().empty());
+  // The flash stopped with the screen: nothing reached the gallery.
+  EXPECT_TRUE(SimServices().photoGallery.calls.empty());
+}
+
 }  // namespace
 }  // namespace arbook::test
