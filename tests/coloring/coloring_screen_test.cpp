@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "coloring_screen_fixture.h"
 #include "platform/ui/rect_transform.h"
@@ -214,6 +215,31 @@ TEST_F(ColoringScreenTest, TheBackKeyUndoesWhileThereIsAStepAndThenLeavesThePict
   // In the selection view the key goes to the main menu.
   PressBack();
   Step(2);
+  EXPECT_EQ(Data::canvasContainer()->object()->GetChild(0)->name, "MainUI");
+}
+
+TEST_F(ColoringScreenTest, TheBackKeyClosesAnOpenPopupBeforeAnythingElse) {
+  StartBase();
+  OpenScreen();
+  OpenAndFill(1);
+  screen->ClearPressed();
+  Step();
+  Object* popup = screen->popObj.get();
+  ASSERT_NE(popup, nullptr);
+  PressBack();
+  Step();
+  EXPECT_FALSE(screen->popObj);
+  EXPECT_EQ(screen->urCount, 1);
+  EXPECT_EQ(screen->texCont->getCurrentIndexForHistory(), 0);
+}
+
+TEST_F(ColoringScreenTest, HomeFromAPictureKeepsTheDrawingAndOpensTheMainMenu) {
+  StartBase();
+  OpenScreen();
+  OpenAndFill(1);
+  Tap(screen->btnHome);
+  Step(2);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "drawSave" / "1-01.png"));
   EXPECT_EQ(Data::canvasContainer()->object()->GetChild(0)->name, "MainUI");
 }
 

@@ -213,7 +213,7 @@ std::unique_ptr<Object> BuildColorUI() {
   BuildEditing(root.get(), *cc);
   BuildPanels(root.get(), *cc);
 
-  cc->btnHome = AddButton(Box(root.get(), "btnHome", {0, 1}, {110, -110}, {150, 150}), Picture("homeButton"));
+  cc->btnHome = AddButton(Box(root.get(), "btnHome", {1, 1}, {-110, -110}, {150, 150}), Picture("homeButton"));
   OnClick(cc->btnHome.get(), self, [](ColoringController& c) { c.HomePressed(); });
   cc->btnBack = AddButton(Box(root.get(), "btnBack", {0, 1}, {110, -110}, {150, 150}), Picture("backButton"));
   OnClick(cc->btnBack.get(), self, [](ColoringController& c) { c.BackPressed(); });
