@@ -5,6 +5,7 @@
 #include "platform/backends/freetype/freetype_font_face.h"
 #include "platform/backends/png/png_codec.h"
 #include "platform/backends/sim/sim_services.h"
+#include "platform/backends/xdg/xdg_share_gallery.h"
 #include "platform/backends/zip/zip_archive.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/service.h"
@@ -26,6 +27,8 @@ void InstallLibraryBackends() {
   Service<VideoProbe>::Install(&videos);
   Service<FontFaceLoader>::Install(&fonts);
 }
+
+void InstallDesktopDevices() { xdg::Install(); }
 
 HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
   CurlWebClientOptions options;

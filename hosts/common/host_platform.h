@@ -19,6 +19,8 @@ void InstallHostBackends();
 // The library backends alone (tests of the app's screens install these over their sims).
 // Process-wide and idempotent; the backends live until the process ends.
 void InstallLibraryBackends();
+// The desktop's real devices over the sims: share sheet and photo gallery.
+void InstallDesktopDevices();
 
 // The libcurl web client, installed as the app's client (Service<WebClient>) and polled by
 // `engine` each frame while this object lives.

@@ -10,6 +10,7 @@
 
 #include "demo/ar_targets.h"
 #include "demo/book_art.h"
+#include "demo/coloring_art.h"
 #include "demo/coloring_pages.h"
 #include "demo/demo_video.h"
 #include "demo/file_output.h"
@@ -138,6 +139,7 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   }
   std::vector<ArtPiece> art = UiArt();
   for (ArtPiece& piece : TitleArt()) art.push_back(std::move(piece));
+  for (ArtPiece& piece : ColoringArt()) art.push_back(std::move(piece));
   for (const ArtPiece& piece : art) {
     once(assets / (piece.path + ".png"), [&piece](const fs::path& p) {
       const Picture pic = piece.draw();
