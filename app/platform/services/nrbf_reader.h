@@ -23,7 +23,7 @@ namespace arbook::nrbf {
 inline constexpr int kMaxNesting = 32;
 // All arrays of one stream together hold at most this many elements (null runs included),
 // so a few bytes of declared length never turn into a large allocation.
-inline constexpr std::int64_t kMaxElements = 1 << 20;
+inline constexpr std::int64_t kMaxElements = 1 << 16;
 // A class record names at most this many members.
 inline constexpr std::int32_t kMaxMembers = 256;
 
