@@ -36,6 +36,7 @@ class Writer {
     return std::nullopt;
   }
 
+  // Keeps the first reason: the innermost fault, not the members that held it.
   bool Error(std::string text) {
     if (error_.empty()) error_ = std::move(text);
     return false;
@@ -136,9 +137,7 @@ class Writer {
       if (!cls->library.empty()) Int(libraryId);
     }
     for (size_t i = 0; i < cls->members.size(); ++i) {
-      if (!WriteValue(cls->members[i].type, node.members[i])) {
-        return Error(error_.empty() ? cls->name + "." + cls->members[i].name : error_);
-      }
+      if (!WriteValue(cls->members[i].type, node.members[i])) return Error(cls->name + "." + cls->members[i].name);
     }
     return true;
   }
