@@ -40,8 +40,8 @@ void Camera::SetScreenSize(int width, int height) {
   screenHeight_ = height;
 }
 
-Matrix4x4 Camera::projectionMatrix() const {
-  const Lens l = LensOf(intrinsics_, screenWidth_, screenHeight_);
+Matrix4x4 Camera::ProjectionMatrixFor(int width, int height) const {
+  const Lens l = LensOf(intrinsics_, width > 0 ? width : screenWidth_, height > 0 ? height : screenHeight_);
   const float n = nearClipPlane, f = farClipPlane;
   Matrix4x4 p;
   p.at(0, 0) = l.a;

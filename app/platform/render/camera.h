@@ -39,7 +39,9 @@ class Camera : public Component {
 
   // OpenGL clip space from camera space (x right, y up, z forward); depth -1 at the near
   // plane, 1 at the far plane.
-  Matrix4x4 projectionMatrix() const;
+  Matrix4x4 projectionMatrix() const { return ProjectionMatrixFor(screenWidth_, screenHeight_); }
+  // The same lens on a frame of another size (an offscreen picture of the screen).
+  Matrix4x4 ProjectionMatrixFor(int width, int height) const;
   // Camera space from world space: the object's position and rotation, without its scale.
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 cameraToWorldMatrix() const;

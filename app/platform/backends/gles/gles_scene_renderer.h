@@ -1,0 +1,21 @@
+#pragma once
+// 3D drawing backend: OpenGL ES 3 on an EGL context without a surface.
+// Implements:
+//   - SceneRenderer::Render: the backdrop, then every visible MeshRenderer and
+//     SkinnedMeshRenderer of the loaded scenes from the camera's view and projection, with a
+//     depth buffer, base colour (factor times texture) and one soft light from above the
+//     viewer; skinning on the GPU (up to 64 joints a mesh); read back into a Picture.
+//   - Meshes and textures are uploaded once and kept while their model or texture lives.
+// All calls on the thread that created it (the main thread).
+#include <memory>
+#include <string>
+
+#include "platform/render/scene_renderer.h"
+
+namespace arbook::gles {
+
+// The GL renderer, or a NullSceneRenderer (with the reason in `why` and, at its first frame,
+// on the diagnostics channel) when no OpenGL ES 3 context can start here.
+std::unique_ptr<SceneRenderer> CreateSceneRenderer(std::string* why = nullptr);
+
+}  // namespace arbook::gles
