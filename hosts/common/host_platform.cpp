@@ -4,6 +4,7 @@
 #include "platform/engine/diagnostics.h"
 #include "platform/backends/ffmpeg/ffmpeg_backend.h"
 #include "platform/backends/freetype/freetype_font_face.h"
+#include "platform/backends/gltf/gltf_model_codec.h"
 #include "platform/backends/png/png_codec.h"
 #include "platform/backends/zip/zip_archive.h"
 
@@ -16,6 +17,7 @@ void InstallLibraryBackends() {
   png::Install();
   zip::Install();
   ffmpeg::Install();
+  gltf::Install();
   UseFreeTypeFonts();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What every host wires before it builds the app: the library backends (PNG pictures, zip
-// bundles, the video probe, FreeType fonts) and, per engine, the web client with its poll at
+// bundles, the video probe, FreeType fonts, glTF models) and, per engine, the web client with its poll at
 // the start of every frame. Tests of the app's screens use the same wiring.
 #include <memory>
 
