@@ -2,7 +2,10 @@
 // are well formed, the figures differ in shape and colour, and their clips move them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -98,6 +101,24 @@ TEST_F(FigureFilesTest, EveryFigureLoadsWithAWellFormedSkinAndTheFiveClips) {
     EXPECT_GT(hi, 0.7f);
     EXPECT_LT(hi, 1.5f);
   }
+}
+
+TEST_F(FigureFilesTest, SharedLoadsReadEachFileOnceAndRetryFailures) {
+  std::string error;
+  ModelPtr a = LoadModelShared(FigurePath("moss"), error);
+  ModelPtr b = LoadModelShared(FigurePath("moss"), error);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, LoadModelFile(FigurePath("moss"), error));
+  // A file that is not there yet fails, and is read once it has arrived.
+  const std::filesystem::path later =
+      std::filesystem::temp_directory_path() / ("arbook-later-" + std::to_string(::getpid()) + ".glb");
+  std::filesystem::remove(later);
+  EXPECT_FALSE(LoadModelShared(later.string(), error));
+  EXPECT_NE(error.find("arbook-later"), std::string::npos) << error;
+  std::filesystem::copy_file(FigurePath("moss"), later);
+  EXPECT_TRUE(LoadModelShared(later.string(), error)) << error;
+  std::filesystem::remove(later);
 }
 
 TEST_F(FigureFilesTest, FiguresDifferInColourAndShape) {

@@ -1,5 +1,7 @@
 #include "platform/render/model_codec.h"
 
+#include <map>
+
 #include "platform/engine/service.h"
 
 namespace arbook {
@@ -11,6 +13,15 @@ ModelPtr LoadModelFile(const std::string& path, std::string& error) {
     return nullptr;
   }
   return codec->LoadFile(path, error);
+}
+
+ModelPtr LoadModelShared(const std::string& path, std::string& error) {
+  // Main thread only, like every caller of the engine.
+  static std::map<std::string, ModelPtr> loaded;
+  if (auto it = loaded.find(path); it != loaded.end()) return it->second;
+  ModelPtr m = LoadModelFile(path, error);
+  if (m) loaded[path] = m;
+  return m;
 }
 
 }  // namespace arbook

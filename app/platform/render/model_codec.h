@@ -24,5 +24,8 @@ class ModelCodec {
 
 // Through the installed codec; null with an error when none is installed.
 ModelPtr LoadModelFile(const std::string& path, std::string& error);
+// The same, loaded once per path for the process (models are read-only and shared); a failed
+// load is not kept, so a later call tries again.
+ModelPtr LoadModelShared(const std::string& path, std::string& error);
 
 }  // namespace arbook
