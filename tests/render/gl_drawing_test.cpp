@@ -177,6 +177,46 @@ TEST_F(GlDrawingTest, ASwitchedOffRendererLeavesItsFigureOut) {
   EXPECT_EQ(Fur(p, right, "moss"), 0);
 }
 
+TEST_F(GlDrawingTest, ABaseColourTextureShowsTheRightWayUp) {
+  tobbin->parent()->parent()->SetActive(false);
+  moss->parent()->parent()->SetActive(false);
+  // A square facing the camera, textured with 2 x 2 pixels: red and green in the bottom row,
+  // blue and white in the top row (rows count from the bottom), tinted by a grey base colour.
+  auto model = std::make_shared<Model>();
+  MeshPrimitive quad;
+  quad.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  quad.normals.assign(4, {0, 0, -1});
+  quad.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  quad.material = 0;
+  model->meshes.push_back({"quad", {quad}});
+  TexturePtr tex = Texture2D::Create(2, 2);
+  const Color32 pixels[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  tex->SetPixels32(pixels);
+  tex->Apply();
+  model->materials.push_back({"picture", {0.8f, 0.8f, 0.8f, 1}, tex});
+  model->nodes.push_back({"quad", -1, {}, {}, {}, Vector3::one(), 0, -1});
+  model->roots = {0};
+  Object* obj = InstantiateModel(model, nullptr, "board");
+  obj->transform().SetLocalPosition({0, 0, 3});
+  const Picture p = Shot();
+  auto at = [&](float fx, float fy) { return p.pixels[static_cast<int>(fy * kH) * kW + static_cast<int>(fx * kW)]; };
+  // At depth 3 the square spans x 0.2 to 0.8 and y 1/3 to 2/3 of the view; its quarter points
+  // are the texel centres.
+  const Color32 bl = at(0.35f, 0.4167f), br = at(0.65f, 0.4167f), tl = at(0.35f, 0.5833f), tr = at(0.65f, 0.5833f);
+  EXPECT_TRUE(bl.r > 100 && bl.g < 40 && bl.b < 40) << int(bl.r) << "," << int(bl.g) << "," << int(bl.b);
+  EXPECT_TRUE(br.g > 100 && br.r < 40 && br.b < 40) << int(br.r) << "," << int(br.g) << "," << int(br.b);
+  EXPECT_TRUE(tl.b > 100 && tl.r < 40 && tl.g < 40) << int(tl.r) << "," << int(tl.g) << "," << int(tl.b);
+  EXPECT_TRUE(tr.r > 100 && tr.g > 100 && tr.b > 100) << int(tr.r) << "," << int(tr.g) << "," << int(tr.b);
+  // A new picture uploaded into the same texture shows at the next frame.
+  const Color32 yellow[] = {{255, 255, 0, 255}, {255, 255, 0, 255}, {255, 255, 0, 255}, {255, 255, 0, 255}};
+  tex->SetPixels32(yellow);
+  tex->Apply();
+  const Picture q = Shot();
+  const Color32 c = q.pixels[static_cast<int>(0.4167f * kH) * kW + static_cast<int>(0.35f * kW)];
+  EXPECT_TRUE(c.r > 100 && c.g > 100 && c.b < 40);
+}
+
 TEST(NullSceneRendererTest, DrawsTheBackdropAloneAndSaysSoOnce) {
   Engine engine;
   std::vector<std::string> lines;

@@ -13,6 +13,7 @@
 #include "platform/backends/gltf/gltf_model_codec.h"
 #include "platform/backends/png/png_codec.h"
 #include "platform/engine/service.h"
+#include "platform/media/picture_codec.h"
 
 namespace arbook {
 namespace {
@@ -136,6 +137,33 @@ TEST_F(GltfCodecTest, ConvertsIntoTheEnginesLeftHandedSpace) {
   // A turn about z stays a turn about z of the opposite sense.
   const Vector4 q = m->clips[0].channels[0].values[1];
   EXPECT_NEAR(q.z, -std::sqrt(0.5f), 1e-5f);
+}
+
+TEST_F(GltfCodecTest, AnEmbeddedPictureBecomesTheBaseColourTextureRowsFromTheBottom) {
+  // 2 x 1 picture: red on the left, blue on the right; plus a picture that is not a PNG.
+  const Color32 px[] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+  const std::vector<std::uint8_t> png = EncodePng(2, 1, px);
+  ASSERT_FALSE(png.empty());
+  TinyFile file;
+  std::string json = file.Json();
+  const std::string images = R"("textures":[{"source":0},{"source":1}],"images":[{"uri":"data:image/png;base64,)" +
+                             Base64(std::vector<unsigned char>(png.begin(), png.end())) +
+                             R"("},{"uri":"data:image/png;base64,AAAA"}],)";
+  json.insert(json.find("\"accessors\""), images);
+  const std::string plain = R"("baseColorFactor":[0.2,0.4,0.6,1]})";
+  json.replace(json.find(plain), plain.size(),
+               R"("baseColorFactor":[0.2,0.4,0.6,1],"baseColorTexture":{"index":0}}},{"pbrMetallicRoughness":{"baseColorTexture":{"index":1}})");
+  std::string error;
+  ModelPtr m = Load(json, error);
+  ASSERT_TRUE(m) << error;
+  ASSERT_EQ(m->materials.size(), 2u);
+  const TexturePtr& tex = m->materials[0].baseColorTexture;
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 2);
+  EXPECT_EQ(tex->GetPixel32(0, 0), px[0]);
+  EXPECT_EQ(tex->GetPixel32(1, 0), px[1]);
+  // A picture that cannot be read leaves its material plain rather than losing the model.
+  EXPECT_FALSE(m->materials[1].baseColorTexture);
 }
 
 TEST_F(GltfCodecTest, MalformedFilesAreRefusedWithAReason) {

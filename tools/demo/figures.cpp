@@ -46,7 +46,7 @@ struct Mesher {
   explicit Mesher(GlbFigure& figure) : f(figure) { primitiveOf.fill(-1); }
 
   // An ellipsoid of radii r around c, turned by q, every vertex bound to joint j.
-  void Ellipsoid(Vector3 c, Vector3 r, Quaternion q, int joint, int paint, int segments = 18, int rings = 12) {
+  void Ellipsoid(Vector3 c, Vector3 r, Quaternion q, int joint, int paint, int segments = 16, int rings = 10) {
     if (primitiveOf[paint] < 0) {
       primitiveOf[paint] = static_cast<int>(f.primitives.size());
       f.primitives.push_back({});

@@ -187,7 +187,6 @@ class GlesSceneRenderer : public SceneRenderer {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     const Matrix4x4 viewProj = camera.ProjectionMatrixFor(width, height) * camera.worldToCameraMatrix();
@@ -352,6 +351,11 @@ class GlesSceneRenderer : public SceneRenderer {
       const Material* mat = r.MaterialOf(p);
       const Color c = mat ? mat->baseColor : Color{1, 1, 1, 1};
       glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+      // Blending reads the frame back for every fragment; only see-through colours need it.
+      if (c.a < 1 || (mat && mat->baseColorTexture))
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
       const bool textured = mat && mat->baseColorTexture && !p.uvs.empty();
       glUniform1i(uTextured_, textured ? 1 : 0);
       if (textured) {
