@@ -31,9 +31,10 @@ struct HostFacts {
 bool ResolveHostSettings(const HostFacts& facts, const Settings::EnvLookup& env, Settings& out, std::string& error);
 
 // Creates settings.dataDir (which must be set) and makes the facts current: Settings,
-// Application::environment(), "<data>/prefs", permissions, the canvas's screen size. The app's
-// log lines go to `err` as "log: LINE", and with `verbose` diagnostics as "diag: LINE"; `err`
-// must outlive the PlatformReset of the run.
+// Application::environment(), "<data>/prefs", permissions, the screen size of the canvas and
+// of new cameras, and the cameras' intrinsics from the settings. The app's log lines go to
+// `err` as "log: LINE", and with `verbose` diagnostics as "diag: LINE"; `err` must outlive the
+// PlatformReset of the run.
 bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::ostream& err, std::string& error);
 
 // Puts the process-wide sinks and stores back as they were, whatever way a run ends.

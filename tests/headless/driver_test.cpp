@@ -333,15 +333,22 @@ TEST_F(DriverTest, ScreenshotWritesThePngOfTheScreenBesideTheScript) {
   }
 }
 
-// The stand-in screen with a main camera and a figure in front of it, above the red half.
-AppEntry WithFigure(AppEntry app) {
+// The stand-in screen with a main camera and a figure in front of it, above the red half. The
+// camera's screen size and intrinsics as it starts go to `seen`.
+struct SeenCamera {
+  int width = 0, height = 0;
+  CameraIntrinsics intrinsics;
+};
+AppEntry WithFigure(AppEntry app, SeenCamera* seen) {
   app = WithScreen(std::move(app));
   auto screen = app.registerApp;
-  app.registerApp = [screen](Engine& e) {
+  app.registerApp = [screen, seen](Engine& e) {
     screen(e);
-    e.scenes().Register("Figure", [](Scene& s) {
+    e.scenes().Register("Figure", [seen](Scene& s) {
       Object* cam = s.CreateRoot("arCam");
-      cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+      Camera* camera = cam->AddComponent<Camera>();
+      camera->backgroundColor = {0, 0, 1, 1};
+      *seen = {camera->pixelWidth(), camera->pixelHeight(), camera->intrinsics()};
       std::string error;
       ModelPtr model = LoadModelFile(std::string(ARBOOK_SHARE_DIR) + "/characters/pella.glb", error);
       ASSERT_TRUE(model) << error;
@@ -357,13 +364,23 @@ AppEntry WithFigure(AppEntry app) {
 TEST_F(DriverTest, AScreenshotShowsTheThreeDSceneUnderTheInterface) {
   InstallLibraryBackends();
   if (!HostSceneRenderer().drawsScene()) GTEST_SKIP() << "no OpenGL ES 3 here";
-  AppEntry app = WithFigure(App());
+  SeenCamera seen;
+  AppEntry app = WithFigure(App(), &seen);
   app.startApp = [](Engine& e) {
     e.scenes().LoadScene("Stand");
     e.scenes().LoadSceneAsync("Figure", LoadSceneMode::Additive);
   };
   std::ofstream(dir / "s.txt") << "frames 3\nscreenshot shot.png\n";
-  ASSERT_EQ(Run({"--data", Data(), "--screen", "108x192", (dir / "s.txt").string()}, "", app), kExitOk) << err.str();
+  std::ofstream(dir / "settings.toml") << "[camera_intrinsics]\nframe_width = 720\nframe_height = 1280\n";
+  ASSERT_EQ(Run({"--data", Data(), "--screen", "108x192", "--settings", (dir / "settings.toml").string(),
+                 (dir / "s.txt").string()},
+                "", app),
+            kExitOk)
+      << err.str();
+  // The camera starts with the screen's size and the device camera's model from the settings.
+  EXPECT_EQ(seen.width, 108);
+  EXPECT_EQ(seen.height, 192);
+  EXPECT_EQ(seen.intrinsics, CameraIntrinsics::FromFrameSize(720, 1280));
   std::optional<Picture> shot = ReadPng(dir / "shot.png");
   ASSERT_TRUE(shot);
   // The red interface still covers the lower half; above it the camera's blue background

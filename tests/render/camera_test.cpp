@@ -100,6 +100,16 @@ TEST_F(CameraTest, ProjectionMatrixAgreesWithViewportAndMapsTheClipPlanes) {
   EXPECT_NEAR(p.MultiplyPointProjective({0, 0, 50}).z, 1, 1e-3f);
 }
 
+TEST_F(CameraTest, NewCamerasStartFromTheHostsDefaults) {
+  Camera::SetDefaults({1280, 720, 0, 0, 0, 0}, 540, 960);
+  Camera* cam = MakeCamera();
+  Camera::SetDefaults(CameraIntrinsics{}, 1080, 1920);
+  EXPECT_EQ(cam->pixelWidth(), 540);
+  EXPECT_EQ(cam->pixelHeight(), 960);
+  EXPECT_EQ(cam->intrinsics(), CameraIntrinsics::FromFrameSize(1280, 720));
+  EXPECT_EQ(MakeCamera()->intrinsics(), CameraIntrinsics::FromFrameSize(1080, 1920));
+}
+
 TEST_F(CameraTest, MainIsTheFirstActiveEnabledMainCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
   Camera* a = MakeCamera("a");

@@ -26,6 +26,25 @@ Lens LensOf(const CameraIntrinsics& k, int screenW, int screenH) {
 
 }  // namespace
 
+Camera::Defaults& Camera::HostDefaults() {
+  static Defaults defaults;
+  return defaults;
+}
+
+Camera::Camera()
+    : intrinsics_(HostDefaults().intrinsics),
+      screenWidth_(HostDefaults().screenWidth),
+      screenHeight_(HostDefaults().screenHeight) {}
+
+void Camera::SetDefaults(const CameraIntrinsics& k, int screenWidth, int screenHeight) {
+  Defaults& d = HostDefaults();
+  d.intrinsics = k.Resolved();
+  if (screenWidth > 0 && screenHeight > 0) {
+    d.screenWidth = screenWidth;
+    d.screenHeight = screenHeight;
+  }
+}
+
 Camera* Camera::main() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;

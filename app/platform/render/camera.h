@@ -20,8 +20,12 @@ class Camera : public Component {
  public:
   const char* Kind() const override { return "Camera"; }
 
+  Camera();
   // The first active, enabled camera marked main, across loaded scenes; null when none.
   static Camera* main();
+  // What every camera made from now on starts with: the device camera's intrinsics (from the
+  // settings) and the screen's size in pixels, as the host set them up.
+  static void SetDefaults(const CameraIntrinsics& k, int screenWidth, int screenHeight);
 
   bool isMain = true;
   float nearClipPlane = 0.05f;
@@ -54,9 +58,15 @@ class Camera : public Component {
   Vector3 ViewportToScreenPoint(Vector3 viewport) const;
 
  private:
-  CameraIntrinsics intrinsics_ = CameraIntrinsics{}.Resolved();
-  int screenWidth_ = 1080;
-  int screenHeight_ = 1920;
+  struct Defaults {
+    CameraIntrinsics intrinsics = CameraIntrinsics{}.Resolved();
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+  };
+  static Defaults& HostDefaults();
+  CameraIntrinsics intrinsics_;
+  int screenWidth_;
+  int screenHeight_;
 };
 
 }  // namespace arbook
