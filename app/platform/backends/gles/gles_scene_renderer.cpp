@@ -25,7 +25,8 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform bool uSkinned;
 uniform mat4 uJoints[64];
-out vec3 vNormal;
+uniform vec3 uToLight;
+out float vLight;
 out vec2 vUv;
 void main() {
   mat4 m = uModel;
@@ -33,7 +34,9 @@ void main() {
     m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
         aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
   }
-  vNormal = mat3(m) * aNormal;
+  // Lit per vertex: the software rasteriser spends most of a frame on fragments, and the
+  // figures' smooth round shapes look the same either way.
+  vLight = 0.5 + 0.55 * max(dot(normalize(mat3(m) * aNormal), uToLight), 0.0);
   vUv = aUv;
   gl_Position = uViewProj * (m * vec4(aPos, 1.0));
 }
@@ -41,19 +44,16 @@ void main() {
 
 const char* kFragmentShader = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
+in float vLight;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform bool uTextured;
 uniform sampler2D uTexture;
-uniform vec3 uToLight;
 out vec4 outColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float light = 0.5 + 0.55 * max(dot(n, uToLight), 0.0);
   vec4 base = uColor;
   if (uTextured) base *= texture(uTexture, vUv);
-  outColor = vec4(min(base.rgb * light, vec3(1.0)), base.a);
+  outColor = vec4(min(base.rgb * vLight, vec3(1.0)), base.a);
 }
 )";
 

@@ -4,7 +4,8 @@
 //   - SceneRenderer::Render: the backdrop, then every visible MeshRenderer and
 //     SkinnedMeshRenderer of the loaded scenes from the camera's view and projection, with a
 //     depth buffer, base colour (factor times texture) and one soft light from above the
-//     viewer; skinning on the GPU (up to 64 joints a mesh); read back into a Picture.
+//     viewer, lit per vertex; skinning on the GPU (up to 64 joints a mesh); read back into a
+//     Picture.
 //   - Meshes and textures are uploaded once and kept while their model or texture lives.
 // All calls on the thread that created it (the main thread).
 #include <memory>
