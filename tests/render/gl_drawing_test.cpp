@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/gles/egl_context.h"
 #include "platform/backends/gles/gles_scene_renderer.h"
 #include "platform/backends/gltf/gltf_model_codec.h"
 #include "platform/backends/png/png_codec.h"
@@ -215,6 +216,19 @@ TEST_F(GlDrawingTest, ABaseColourTextureShowsTheRightWayUp) {
   const Picture q = Shot();
   const Color32 c = q.pixels[static_cast<int>(0.4167f * kH) * kW + static_cast<int>(0.35f * kW)];
   EXPECT_TRUE(c.r > 100 && c.g > 100 && c.b < 40);
+}
+
+TEST_F(GlDrawingTest, DrawingLeavesTheHostsOwnContextCurrentOnItsThread) {
+  // A window's renderer holds a GL context of its own on the main thread; the 3D drawing must
+  // neither take it away nor draw into it. (Kept for the process: ending a context of Mesa's
+  // software rasteriser leaves compiled code behind.)
+  std::string error;
+  static gles::EglContext* host = gles::EglContext::Create(error).release();
+  ASSERT_TRUE(host) << error;
+  ASSERT_TRUE(host->MakeCurrent());
+  const Picture p = Shot();
+  EXPECT_TRUE(host->IsCurrent());
+  EXPECT_GT(Fur(p, left, "tobbin"), 0);
 }
 
 TEST(NullSceneRendererTest, DrawsTheBackdropAloneAndSaysSoOnce) {

@@ -18,23 +18,6 @@ std::string Hex(EGLint code) {
 
 }  // namespace
 
-EglContext* EglContext::Shared(std::string& error) {
-  static std::string failure;
-  static EglContext* shared = [] {
-    std::unique_ptr<EglContext> made = Create(failure);
-    return made.release();
-  }();
-  if (!shared) {
-    error = failure;
-    return nullptr;
-  }
-  if (!shared->MakeCurrent()) {
-    error = "the OpenGL ES 3 context cannot be made current";
-    return nullptr;
-  }
-  return shared;
-}
-
 std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -85,5 +68,7 @@ EglContext::~EglContext() {
 bool EglContext::MakeCurrent() {
   return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
 }
+
+bool EglContext::IsCurrent() const { return context_ && eglGetCurrentContext() == context_; }
 
 }  // namespace arbook::gles

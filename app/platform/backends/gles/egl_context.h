@@ -8,21 +8,20 @@ namespace arbook::gles {
 
 class EglContext {
  public:
-  // The process's context, made current, or null with the reason in `error`. It is made once
-  // and kept for the process's life: Mesa's software rasteriser leaves compiled code behind
-  // each context it ends, so contexts are not made and ended per renderer.
-  static EglContext* Shared(std::string& error);
+  // A context made current on the calling thread, or null with the reason in `error`.
+  static std::unique_ptr<EglContext> Create(std::string& error);
   ~EglContext();
   EglContext(const EglContext&) = delete;
   EglContext& operator=(const EglContext&) = delete;
 
   // Makes this context current on the calling thread; false if EGL refuses.
   bool MakeCurrent();
+  // Whether this context is the calling thread's current one.
+  bool IsCurrent() const;
   const std::string& rendererName() const { return renderer_; }
 
  private:
   EglContext() = default;
-  static std::unique_ptr<EglContext> Create(std::string& error);
   void* display_ = nullptr;
   void* context_ = nullptr;
   std::string renderer_;

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/backends/gles/egl_context.h"
+#include "platform/backends/gles/gl_thread.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -133,21 +133,49 @@ struct GpuTexture {
   GLuint name = 0;
 };
 
+// One draw of a primitive, as gathered from the scene on the main thread.
+struct DrawItem {
+  ModelPtr model;  // keeps the primitive alive while it is drawn
+  const MeshPrimitive* primitive = nullptr;
+  Color colour;
+  TexturePtr texture;  // null: the base colour alone
+  Matrix4x4 modelMatrix;
+  size_t jointsFrom = 0, jointCount = 0;  // into Frame::joints; no joints: not skinned
+};
+
+struct Frame {
+  int width = 0, height = 0;
+  Color background;
+  Picture backdrop;  // empty: the background colour
+  Matrix4x4 viewProj;
+  Vector3 toLight;
+  std::vector<DrawItem> items;
+  std::vector<Matrix4x4> joints;
+};
+
 class GlesSceneRenderer : public SceneRenderer {
  public:
-  explicit GlesSceneRenderer(EglContext* context) : context_(context) {}
+  explicit GlesSceneRenderer(GlThread* gl) : gl_(gl) {}
   ~GlesSceneRenderer() override {
-    context_->MakeCurrent();
-    for (auto& [_, m] : models_) Release(m);
-    for (auto& [_, t] : textures_) glDeleteTextures(1, &t.name);
-    if (backdropTexture_) glDeleteTextures(1, &backdropTexture_);
-    ReleaseTarget();
-    if (program_) glDeleteProgram(program_);
-    if (backdropProgram_) glDeleteProgram(backdropProgram_);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    gl_->Run([this] {
+      for (auto& [_, m] : models_) Release(m);
+      for (auto& [_, t] : textures_) glDeleteTextures(1, &t.name);
+      if (backdropTexture_) glDeleteTextures(1, &backdropTexture_);
+      ReleaseTarget();
+      if (program_) glDeleteProgram(program_);
+      if (backdropProgram_) glDeleteProgram(backdropProgram_);
+      if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+      glFinish();
+    });
   }
 
   bool Start(std::string& error) {
+    bool ok = false;
+    gl_->Run([&] { ok = StartOnGlThread(error); });
+    return ok;
+  }
+
+  bool StartOnGlThread(std::string& error) {
     program_ = Link(kVertexShader, kFragmentShader, error);
     backdropProgram_ = program_ ? Link(kBackdropVertex, kBackdropFragment, error) : 0;
     if (!program_ || !backdropProgram_) return false;
@@ -165,46 +193,22 @@ class GlesSceneRenderer : public SceneRenderer {
 
   bool drawsScene() const override { return true; }
 
+  // Gathers what to draw on the main thread (the scene is only read there), then draws it on
+  // the GL thread while the main thread waits.
   Picture Render(const Camera& camera, int width, int height, const Picture* backdrop) override {
     Picture out;
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !context_->MakeCurrent()) return out;
-    if (!Target(width, height)) return out;
-    for (auto it = models_.begin(); it != models_.end();) {
-      if (it->second.model.expired()) {
-        Release(it->second);
-        it = models_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    glViewport(0, 0, width, height);
-    const Color bg = camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (backdrop && !backdrop->empty()) DrawBackdrop(BackdropPicture(bg, width, height, backdrop));
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    const Matrix4x4 viewProj = camera.ProjectionMatrixFor(width, height) * camera.worldToCameraMatrix();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return out;
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.background = camera.backgroundColor;
+    if (backdrop && !backdrop->empty()) frame.backdrop = BackdropPicture(camera.backgroundColor, width, height, backdrop);
+    frame.viewProj = camera.ProjectionMatrixFor(width, height) * camera.worldToCameraMatrix();
     // The light comes from above and a little to the left of the viewer.
-    const Vector3 toLight = camera.transform().rotation() * Vector3{-0.35f, 0.6f, -1.0f}.normalized();
-    glUniform3f(uToLight_, toLight.x, toLight.y, toLight.z);
-    glUniform1i(uTexture_, 0);
-
+    frame.toLight = camera.transform().rotation() * Vector3{-0.35f, 0.6f, -1.0f}.normalized();
     if (Engine* engine = Engine::Current())
-      for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) Draw(*r);
-
-    glBindVertexArray(0);
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<size_t>(width) * height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+      for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) Collect(*r, frame);
+    gl_->Run([&] { out = Draw(frame); });
     return out;
   }
 
@@ -332,43 +336,92 @@ class GlesSceneRenderer : public SceneRenderer {
     return t.name;
   }
 
-  void Draw(const MeshRenderer& r) {
+  void Collect(const MeshRenderer& r, Frame& frame) const {
     if (!r.visible()) return;
     const Mesh* mesh = r.mesh();
     const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
-    std::vector<Matrix4x4> joints;
-    if (skinned) {
-      joints = skinned->JointMatrices();
+    DrawItem base;
+    base.model = r.model;
+    base.modelMatrix = r.ModelMatrix();
+    if (skinned && mesh->skinned()) {
+      std::vector<Matrix4x4> joints = skinned->JointMatrices();
       if (joints.size() > static_cast<size_t>(kMaxJoints)) joints.resize(kMaxJoints);
+      if (!joints.empty()) {
+        base.jointsFrom = frame.joints.size();
+        base.jointCount = joints.size();
+        frame.joints.insert(frame.joints.end(), joints.begin(), joints.end());
+      }
     }
-    const bool skin = skinned && !joints.empty() && mesh->skinned();
-    glUniform1i(uSkinned_, skin ? 1 : 0);
-    if (skin) glUniformMatrix4fv(uJoints_, static_cast<GLsizei>(joints.size()), GL_FALSE, joints.front().m);
-    const Matrix4x4 model = r.ModelMatrix();
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
     for (const MeshPrimitive& p : mesh->primitives) {
       if (p.indices.empty()) continue;
+      DrawItem item = base;
+      item.primitive = &p;
       const Material* mat = r.MaterialOf(p);
-      const Color c = mat ? mat->baseColor : Color{1, 1, 1, 1};
-      glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-      // Blending reads the frame back for every fragment; only see-through colours need it.
-      if (c.a < 1 || (mat && mat->baseColorTexture))
-        glEnable(GL_BLEND);
-      else
-        glDisable(GL_BLEND);
-      const bool textured = mat && mat->baseColorTexture && !p.uvs.empty();
-      glUniform1i(uTextured_, textured ? 1 : 0);
-      if (textured) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureName(mat->baseColorTexture));
-      }
-      GpuPrimitive* g = Upload(r.model, p);
-      glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+      item.colour = mat ? mat->baseColor : Color{1, 1, 1, 1};
+      if (mat && mat->baseColorTexture && !p.uvs.empty()) item.texture = mat->baseColorTexture;
+      frame.items.push_back(std::move(item));
     }
   }
 
-  EglContext* context_;
+  Picture Draw(const Frame& frame) {
+    Picture out;
+    const int width = frame.width, height = frame.height;
+    if (!Target(width, height)) return out;
+    for (auto it = models_.begin(); it != models_.end();) {
+      if (it->second.model.expired()) {
+        Release(it->second);
+        it = models_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    glViewport(0, 0, width, height);
+    const Color bg = frame.background;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!frame.backdrop.empty()) DrawBackdrop(frame.backdrop);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, frame.viewProj.m);
+    glUniform3f(uToLight_, frame.toLight.x, frame.toLight.y, frame.toLight.z);
+    glUniform1i(uTexture_, 0);
+    for (const DrawItem& item : frame.items) {
+      const bool skin = item.jointCount > 0;
+      glUniform1i(uSkinned_, skin ? 1 : 0);
+      if (skin)
+        glUniformMatrix4fv(uJoints_, static_cast<GLsizei>(item.jointCount), GL_FALSE, frame.joints[item.jointsFrom].m);
+      glUniformMatrix4fv(uModel_, 1, GL_FALSE, item.modelMatrix.m);
+      const Color c = item.colour;
+      glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+      // Blending reads the frame back for every fragment; only see-through colours need it.
+      if (c.a < 1 || item.texture)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      glUniform1i(uTextured_, item.texture ? 1 : 0);
+      if (item.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureName(item.texture));
+      }
+      GpuPrimitive* g = Upload(item.model, *item.primitive);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    return out;
+  }
+
+  GlThread* gl_;
   GLuint program_ = 0, backdropProgram_ = 0, emptyVao_ = 0, backdropTexture_ = 0;
   GLint uViewProj_ = -1, uModel_ = -1, uSkinned_ = -1, uJoints_ = -1, uColor_ = -1, uTextured_ = -1, uTexture_ = -1,
         uToLight_ = -1;
@@ -382,8 +435,8 @@ class GlesSceneRenderer : public SceneRenderer {
 
 std::unique_ptr<SceneRenderer> CreateSceneRenderer(std::string* why) {
   std::string error;
-  if (EglContext* context = EglContext::Shared(error)) {
-    auto renderer = std::make_unique<GlesSceneRenderer>(context);
+  if (GlThread* gl = GlThread::Shared(error)) {
+    auto renderer = std::make_unique<GlesSceneRenderer>(gl);
     if (renderer->Start(error)) return renderer;
   }
   if (why) *why = error;

@@ -7,7 +7,9 @@
 //     viewer, lit per vertex; skinning on the GPU (up to 64 joints a mesh); read back into a
 //     Picture.
 //   - Meshes and textures are uploaded once and kept while their model or texture lives.
-// All calls on the thread that created it (the main thread).
+//   - The GL work runs on a thread of its own (gl_thread.h) while the caller waits, so a
+//     host's window renderer keeps its own GL context on the main thread.
+// All calls from the main thread, which alone reads the scene.
 #include <memory>
 #include <string>
 
