@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "hosts/common/host_platform.h"
 #include "common/ratio.h"
 #include "demo/coloring_pages.h"
 #include "platform/backends/png/png_codec.h"
@@ -42,7 +43,7 @@ std::vector<Color32> LibpngDecode(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main() {
-  arbook::png::Install();
+  arbook::InstallLibraryBackends();
   std::vector<arbook::Picture> pages;
   std::vector<std::vector<std::uint8_t>> files;
   for (int i = 0; i < 6; ++i) {

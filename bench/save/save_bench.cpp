@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_platform.h"
 #include "coloring/drawable_texture_container.h"
 #include "coloring/drawing_files.h"
 #include "common/ratio.h"
@@ -59,7 +60,7 @@ bool ReadsBackExactly(const std::string& path, int w, int h, const std::vector<C
 }  // namespace
 
 int main() {
-  arbook::png::Install();
+  arbook::InstallLibraryBackends();
   constexpr int kSize = 2048;
   const std::vector<Color32> page = ColouredPage(kSize);
   const fs::path dir = fs::temp_directory_path() / "arbook-bench-save";
