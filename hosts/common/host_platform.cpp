@@ -27,6 +27,12 @@ void InstallLibraryBackends() {
   Service<FontFaceLoader>::Install(&fonts);
 }
 
+void InstallVideoDecoding(bool frameLocked) {
+  static ffmpeg::FfmpegVideoDecoding realTime(ffmpeg::VideoPacing::RealTime);
+  static ffmpeg::FfmpegVideoDecoding locked(ffmpeg::VideoPacing::FrameLocked);
+  Service<VideoDecoding>::Install(frameLocked ? &locked : &realTime);
+}
+
 HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
   CurlWebClientOptions options;
   options.connectTimeoutSeconds = timeoutSeconds;

@@ -7,6 +7,7 @@
 #include "platform/backends/sim/sim_reachability.h"
 #include "platform/backends/sim/sim_soft_keyboard.h"
 #include "platform/backends/sim/sim_system_language.h"
+#include "platform/backends/sim/sim_video_decoding.h"
 
 namespace arbook {
 
@@ -15,6 +16,7 @@ struct SimServiceSet {
   SimReachability reachability;
   SimSystemLanguage language;
   SimSoftKeyboard keyboard;
+  SimVideoDecoding video;
 };
 
 }  // namespace arbook

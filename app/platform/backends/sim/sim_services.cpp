@@ -16,10 +16,12 @@ void InstallSimServices() {
   set.reachability = SimReachability{};
   set.language = SimSystemLanguage{};
   set.keyboard.Reset();
+  set.video.Reset();
   Service<PermissionService>::Install(&set.permissions);
   Service<ReachabilityService>::Install(&set.reachability);
   Service<SystemLanguageService>::Install(&set.language);
   Service<SoftKeyboard>::Install(&set.keyboard);
+  Service<VideoDecoding>::Install(&set.video);
 }
 
 }  // namespace arbook
