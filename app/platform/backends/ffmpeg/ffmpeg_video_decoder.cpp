@@ -78,6 +78,7 @@ std::optional<long long> FfmpegVideoDecoder::Present(double seconds, Texture2D* 
   wanted_ = seconds;
   targetWidth_ = target ? target->width() : 0;
   targetHeight_ = target ? target->height() : 0;
+  targetKnown_ = true;
   wakeWorker_.notify_all();
 
   std::optional<Ready> pick;
@@ -165,7 +166,7 @@ void FfmpegVideoDecoder::Work() {
       }
       continue;
     }
-    if (atEnd || ready_.size() >= kAhead) {
+    if (atEnd || ready_.size() >= kAhead || !targetKnown_) {
       wakeWorker_.wait(lock);
       continue;
     }

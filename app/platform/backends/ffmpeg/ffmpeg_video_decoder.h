@@ -61,6 +61,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   double seekTo_ = 0;
   double wanted_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
+  // Set by the first Present: until then the worker does not know what size to convert to.
+  bool targetKnown_ = false;
   // Worker to main thread, under the lock.
   std::deque<Ready> ready_;
   bool ended_ = false;  // the worker has nothing more for this generation
