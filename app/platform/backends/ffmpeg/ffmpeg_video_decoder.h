@@ -27,7 +27,7 @@ enum class VideoPacing { RealTime, FrameLocked };
 class FfmpegVideoDecoder final : public VideoDecoder {
  public:
   // Pictures decoded ahead of the player.
-  static constexpr std::size_t kAhead = 3;
+  static constexpr std::size_t kAhead = 2;
 
   explicit FfmpegVideoDecoder(VideoPacing pacing);
   ~FfmpegVideoDecoder() override;
