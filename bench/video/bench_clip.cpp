@@ -87,7 +87,8 @@ void Paint(AVFrame* f, int i, const ClipSpec& spec) {
       for (int x = std::max(0, static_cast<int>(px - r)); x < std::min(w, static_cast<int>(px + r) + 1); ++x) {
         if ((x - px) * (x - px) + (y - py) * (y - py) > r * r) continue;
         f->data[0][static_cast<std::ptrdiff_t>(y) * f->linesize[0] + x] = static_cast<std::uint8_t>(60 + 35 * d);
-        f->data[1][static_cast<std::ptrdiff_t>(y / 2) * f->linesize[1] + x / 2] = static_cast<std::uint8_t>(90 + 30 * d);
+        f->data[1][static_cast<std::ptrdiff_t>(y / 2) * f->linesize[1] + x / 2] =
+            static_cast<std::uint8_t>(90 + 30 * d);
       }
   }
 }

@@ -128,7 +128,8 @@ TEST_F(VideoDecodeTest, TheSoundTrackIsDecodedForTheSpeakers) {
   ASSERT_TRUE(clip);
   player->SetClip(clip);
   AudioClipPtr sound;
-  for (int i = 0; i < 500 && !(sound = player->sound()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !(sound = player->sound()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->frequency(), 44100);
   EXPECT_EQ(sound->channels(), 1);
