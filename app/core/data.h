@@ -25,6 +25,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/engine/templates.h"
+#include "platform/media/render_texture.h"
 #include "platform/media/texture.h"
 
 namespace arbook {
@@ -68,7 +69,7 @@ class Data : public Component {
       p_CharacterCell;
   Ref<AudioSource> s_SoundSource;
   AudioClipPtr s_BackMusic, s_WaveSound, s_JumpSound, s_DanceSound, s_TitleScanSound;
-  TexturePtr t_VideoTexture;
+  RenderTexturePtr t_VideoTexture;
   int v_TexLength = 0;
   std::vector<std::string> v_TexNames;
   std::vector<Color> myCol;
@@ -112,7 +113,7 @@ class Data : public Component {
   static const AudioClipPtr& jumpSound() { return data()->s_JumpSound; }
   static const AudioClipPtr& danceSound() { return data()->s_DanceSound; }
   static const AudioClipPtr& titleScanSound() { return data()->s_TitleScanSound; }
-  static const TexturePtr& videoTexture() { return data()->t_VideoTexture; }
+  static const RenderTexturePtr& videoTexture() { return data()->t_VideoTexture; }
   static int texLength() { return data()->v_TexLength; }
   static const std::vector<std::string>& texNames() { return data()->v_TexNames; }
   static const SpritePtr& loginChn() { return data()->l_LoginChn; }

@@ -5,7 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/media/texture.h"
+#include "platform/media/render_texture.h"
 #include "platform/services/app_assets.h"
 
 namespace arbook {
@@ -51,7 +51,7 @@ void BuildBaseScene(Scene& scene) {
   data->s_TitleScanSound = assets.Sound("sounds/titleScanSound");
 
   // The page videos play into this texture (a 16:9 picture).
-  data->t_VideoTexture = Texture2D::Create(1280, 720);
+  data->t_VideoTexture = RenderTexture::Create(1280, 720);
   if (data->t_VideoTexture) data->t_VideoTexture->name = "videoTexture";
 
   // The palette remembered across openings of the colouring screen.

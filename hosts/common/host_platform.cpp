@@ -33,6 +33,12 @@ void InstallLibraryBackends() {
 
 void InstallDesktopDevices() { xdg::Install(); }
 
+void InstallVideoDecoding(bool frameLocked) {
+  static ffmpeg::FfmpegVideoDecoding realTime(ffmpeg::VideoPacing::RealTime);
+  static ffmpeg::FfmpegVideoDecoding locked(ffmpeg::VideoPacing::FrameLocked);
+  Service<VideoDecoding>::Install(frameLocked ? &locked : &realTime);
+}
+
 HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
   CurlWebClientOptions options;
   options.connectTimeoutSeconds = timeoutSeconds;

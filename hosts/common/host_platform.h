@@ -22,6 +22,12 @@ void InstallLibraryBackends();
 // The desktop's real devices over the sims: share sheet and photo gallery.
 void InstallDesktopDevices();
 
+// The FFmpeg video decoder for the app's video players, over the sim one. A window plays in
+// real time (frameLocked false: a picture not ready yet shows a frame later); the driver
+// steps frames faster than real time and asks for frameLocked, so that every frame shows the
+// picture of its time and screenshots repeat. Process-wide; the decoder lives until the end.
+void InstallVideoDecoding(bool frameLocked);
+
 // The libcurl web client, installed as the app's client (Service<WebClient>) and polled by
 // `engine` each frame while this object lives.
 class HostWeb {

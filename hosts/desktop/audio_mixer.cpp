@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/media/audio_source.h"
+#include "platform/media/video_player.h"
 #include "platform/engine/engine.h"
 
 namespace arbook::desktop {
@@ -101,6 +102,13 @@ std::vector<AudioVoice> AudioMixer::Snapshot(Engine& engine) {
     for (const AudioSource::OneShot& shot : s->oneShotsPlaying())
       voices.push_back({static_cast<std::uintptr_t>(shot.serial) | (std::uintptr_t{1} << 63), shot.clip, shot.time,
                         std::clamp(volume * shot.volumeScale, 0.0f, 1.0f), false});
+  }
+  // A playing video's sound track, decoded by its player's backend, at the player's position.
+  for (VideoPlayer* p : engine.FindObjectsOfType<VideoPlayer>()) {
+    if (!p->isActiveAndEnabled() || !p->isPlaying()) continue;
+    if (AudioClipPtr sound = p->sound())
+      voices.push_back({reinterpret_cast<std::uintptr_t>(p), std::move(sound), p->time(),
+                        std::clamp(p->soundVolume(), 0.0f, 1.0f), p->isLooping});
   }
   return voices;
 }

@@ -42,7 +42,8 @@ class AudioMixer {
   void Mix(float* out, int frames);
 
   int rate() const { return rate_; }
-  // The playing, enabled sources of the engine's loaded scenes.
+  // The playing, enabled sources of the engine's loaded scenes, and the sound tracks of its
+  // playing video players (at their track-0 volume; silent with no audio output).
   static std::vector<AudioVoice> Snapshot(Engine& engine);
 
  private:

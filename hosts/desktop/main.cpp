@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
   // on the sims, set from the options. The keyboard is the desktop's own (DesktopHost).
   arbook::InstallHostBackends();
   arbook::InstallDesktopDevices();
+  arbook::InstallVideoDecoding(false);
   return arbook::desktop::DesktopMain(argc, argv, {arbook::RegisterApp, arbook::StartApp});
 }

@@ -5,5 +5,7 @@
 
 int main(int argc, char** argv) {
   arbook::InstallHostBackends();
+  // Page videos are really decoded, one picture per frame time, so screenshots show them.
+  arbook::InstallVideoDecoding(true);
   return arbook::headless::DriverMain(argc, argv, {arbook::RegisterApp, arbook::StartApp, {}});
 }

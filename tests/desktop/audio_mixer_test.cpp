@@ -1,13 +1,19 @@
 // The mixer: what a known clip sounds like through it, voice by voice and summed, and how it
-// follows the frame snapshots of the engine's sources.
+// follows the frame snapshots of the engine's sources and video players.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "audio_mixer.h"
 #include "platform/media/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/backends/ffmpeg/ffmpeg_backend.h"
+#include "platform/media/video_player.h"
+#include "platform/services/asset_bundle.h"
+#include "hosts/common/host_platform.h"
 
 namespace arbook::desktop {
 namespace {
@@ -172,6 +178,44 @@ TEST(AudioMixer, SnapshotTakesThePlayingEnabledSourcesAtTheirPositions) {
   EXPECT_TRUE(voices[0].loop);
   EXPECT_FLOAT_EQ(voices[1].volume, 0);
   EXPECT_NE(voices[0].id, voices[1].id);
+}
+
+// A page video's sound, decoded from the demo video bundle, reaches the speakers at the
+// player's position and track-0 volume while it plays; with no audio output it moves on
+// silently, and a paused video is not heard.
+TEST(AudioMixer, SnapshotTakesThePlayingVideosSoundAtItsTrackVolume) {
+  InstallLibraryBackends();
+  ffmpeg::FfmpegVideoDecoding decoding(ffmpeg::VideoPacing::FrameLocked);
+  ScopedService<VideoDecoding> slot(decoding);
+  auto bundle = AssetBundle::LoadFromFile(std::string(ARBOOK_DEMO_DIR) + "/bk/Video_BK");
+  ASSERT_TRUE(bundle);
+  Engine engine;
+  auto* video = engine.CreateObject("VideoManager")->AddComponent<VideoPlayer>();
+  video->SetClip(bundle->LoadVideoClip("BK02_05"));
+  ASSERT_TRUE(video->clip());
+  for (int i = 0; i < 500 && !video->sound(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(video->sound());
+  video->SetDirectAudioVolume(0, 0.5f);
+  video->Play();
+  for (int i = 0; i < 30; ++i) engine.Step(0.1f);
+
+  std::vector<AudioVoice> voices = AudioMixer::Snapshot(engine);
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].clip, video->sound());
+  EXPECT_NEAR(voices[0].position, video->time(), 1e-9);
+  EXPECT_FLOAT_EQ(voices[0].volume, 0.5f);
+  AudioMixer mixer(kRate);
+  mixer.Submit(voices);
+  float peak = 0;
+  for (float v : MixFrames(mixer, kRate / 2)) peak = std::max(peak, std::abs(v));
+  EXPECT_GT(peak, 0.02f) << "the narration is heard";
+
+  video->audioOutputMode = VideoAudioOutputMode::None;
+  voices = AudioMixer::Snapshot(engine);
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_FLOAT_EQ(voices[0].volume, 0);
+  video->Pause();
+  EXPECT_TRUE(AudioMixer::Snapshot(engine).empty());
 }
 
 TEST(AudioMixer, OneShotsSoundOverTheSourceUntilTheirClipEnds) {

@@ -17,10 +17,14 @@
 #include "desktop_host.h"
 #include "hosts/common/host_platform.h"
 #include "platform/services/application.h"
+#include "platform/backends/ffmpeg/ffmpeg_backend.h"
+#include "platform/media/video_player.h"
+#include "platform/services/asset_bundle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/app_main.h"
 
@@ -160,6 +164,49 @@ TEST_F(DesktopHostTest, WithAMainCameraTheThreeDSceneShowsUnderTheInterface) {
   EXPECT_EQ(WindowPixel(shown, 135, 420), kBlue);                     // the interface on top
   // The scene moves on its own, so every frame is drawn and shown.
   EXPECT_EQ(window->presentedFrames(), 3);
+}
+
+// A page video decoded from the demo video bundle into a render texture, shown by a RawImage
+// over the middle of the screen: the window shows its pictures, and they move.
+TEST_F(DesktopHostTest, TheWindowShowsAPlayingVideo) {
+  InstallLibraryBackends();
+  ffmpeg::FfmpegVideoDecoding decoding(ffmpeg::VideoPacing::FrameLocked);
+  ScopedService<VideoDecoding> slot(decoding);
+  auto bundle = AssetBundle::LoadFromFile(std::string(ARBOOK_DEMO_DIR) + "/bk/Video_BK");
+  ASSERT_TRUE(bundle);
+  Open(600, 800);
+  Object* view = Half("playImg", engine.FindObjectOfType<Canvas>()->object(), 0.25f, 0.75f);
+  auto texture = RenderTexture::Create(1280, 720);
+  view->AddComponent<RawImage>()->SetTexture(texture);
+  auto* player = view->AddComponent<VideoPlayer>();
+  player->renderMode = VideoRenderMode::RenderTexture;
+  player->targetTexture = texture;
+  player->SetClip(bundle->LoadVideoClip("BK01_01"));
+  ASSERT_TRUE(player->clip());
+  player->Play();
+
+  // The window's middle rows, where the video lies (the screen is 450 x 800 from x 75).
+  auto middle = [&] {
+    std::vector<Color32> rows;
+    const Picture& shown = host->shown();
+    for (int y = 300; y < 500; y += 4)
+      for (int x = 75; x < 525; ++x) rows.push_back(WindowPixel(shown, x, y));
+    return rows;
+  };
+  Frames(3);
+  const std::vector<Color32> early = middle();
+  int unlike = 0;
+  for (Color32 c : early) unlike += !(c == early.front());
+  EXPECT_GT(unlike, 1000) << "the picture has more than one colour";
+  for (Color32 c : {early.front(), early.back()}) {
+    EXPECT_NE(c, kRed);
+    EXPECT_NE(c, kBlue);
+  }
+  Frames(24);
+  const std::vector<Color32> later = middle();
+  int changed = 0;
+  for (std::size_t i = 0; i < early.size(); ++i) changed += !(early[i] == later[i]);
+  EXPECT_GT(changed, 50) << "0.4 s later the ball and the bar have moved";
 }
 
 TEST_F(DesktopHostTest, AClickWithinOneFrameIsPressedThenReleased) {

@@ -22,6 +22,9 @@
 #include "platform/services/microphone.h"
 #include "platform/services/permissions.h"
 #include "platform/media/picture_codec.h"
+#include "platform/media/video_player.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/ui/raw_image.h"
 #include "platform/services/preferences.h"
 #include "platform/backends/sim/sim_service_set.h"
 #include "platform/backends/sim/sim_services.h"
@@ -446,6 +449,56 @@ TEST_F(DriverTest, AScreenshotShowsTheThreeDSceneUnderTheInterface) {
       if (p.r > 150 && p.g > 70 && p.b > 90 && p.r > p.g) ++pink;
     }
   EXPECT_GT(pink, 100);
+}
+
+// A stand-in screen that plays the demo page video BK01_01 into a render texture over the
+// whole screen, as the playback view does.
+AppEntry WithVideo(AppEntry app) {
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) {
+      Object* root = s.CreateRoot("Canvas");
+      root->AddComponent<RectTransform>();
+      root->AddComponent<Canvas>();
+      Object* view = Object::Create("playImg", root);
+      view->AddComponent<RectTransform>()->anchorMax = {1, 1};
+      RectTransformOf(view)->offsetMin = RectTransformOf(view)->offsetMax = {0, 0};
+      auto texture = RenderTexture::Create(1280, 720);
+      view->AddComponent<RawImage>()->SetTexture(texture);
+      auto* player = view->AddComponent<VideoPlayer>();
+      player->renderMode = VideoRenderMode::RenderTexture;
+      player->targetTexture = texture;
+      static auto bundle = AssetBundle::LoadFromFile(std::string(ARBOOK_DEMO_DIR) + "/bk/Video_BK");
+      if (bundle) player->SetClip(bundle->LoadVideoClip("BK01_01"));
+      player->Play();
+    });
+  };
+  return app;
+}
+
+// The driver's decoding (the one arbook-headless installs) waits for each frame's picture, so
+// a screenshot shows the video at the script's frame time, the same picture on every run.
+TEST_F(DriverTest, ScreenshotsShowThePlayingVideoTheSameOnEveryRun) {
+  InstallLibraryBackends();
+  InstallVideoDecoding(true);
+  const std::string script = "frames 5\nscreenshot a.png\nframes 30\nscreenshot b.png\n";
+  std::ofstream(dir / "s.txt") << script;
+  std::vector<std::optional<Picture>> shots;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Run({"--data", Data(), "--screen", "320x180", (dir / "s.txt").string()}, "", WithVideo(App())), kExitOk)
+        << err.str();
+    shots.push_back(ReadPng(dir / "a.png"));
+    shots.push_back(ReadPng(dir / "b.png"));
+  }
+  for (const auto& shot : shots) ASSERT_TRUE(shot);
+  int colours = 0, moved = 0;
+  for (std::size_t i = 0; i < shots[0]->pixels.size(); ++i) {
+    colours += !(shots[0]->pixels[i] == shots[0]->pixels[0]);
+    moved += !(shots[0]->pixels[i] == shots[1]->pixels[i]);
+  }
+  EXPECT_GT(colours, 1000) << "the first screenshot shows a picture";
+  EXPECT_GT(moved, 20) << "half a second later the ball and the bar have moved";
+  EXPECT_EQ(shots[0]->pixels, shots[2]->pixels);
+  EXPECT_EQ(shots[1]->pixels, shots[3]->pixels);
 }
 
 TEST_F(DriverTest, AScreenshotThatCannotBeWrittenFailsTheRun) {

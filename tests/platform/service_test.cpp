@@ -63,6 +63,8 @@ TEST(SimServicesTest, InstallingPutsEveryDeviceBackInItsStartState) {
     void Request(const std::string&) override {}
   } refusing;
   Service<PermissionService>::Install(&refusing);
+  sims.video.CreateDecoder()->Open(nullptr);
+  Service<VideoDecoding>::Install(nullptr);
 
   InstallSimServices();
   EXPECT_EQ(Service<PermissionService>::Get(), &sims.permissions);
@@ -74,6 +76,8 @@ TEST(SimServicesTest, InstallingPutsEveryDeviceBackInItsStartState) {
   EXPECT_EQ(Service<SoftKeyboard>::Get(), &sims.keyboard);
   sims.keyboard.Open(nullptr);
   EXPECT_EQ(sims.keyboard.height(), 760);
+  EXPECT_EQ(Service<VideoDecoding>::Get(), &sims.video);
+  EXPECT_TRUE(sims.video.opened().empty());
   EXPECT_EQ(Service<MicrophoneService>::Get(), &sims.microphone);
   EXPECT_EQ(sims.microphone.hearing(), 0);
   EXPECT_FALSE(Microphone::IsRecording());

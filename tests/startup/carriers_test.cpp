@@ -30,7 +30,7 @@ class CarrierTest : public StartupTest {
   Data* AddRegistry() {
     Object* obj = Object::Create("Data");
     auto* d = obj->AddComponent<Data>();
-    d->t_VideoTexture = Texture2D::Create(64, 36);
+    d->t_VideoTexture = RenderTexture::Create(64, 36);
     return d;
   }
 };

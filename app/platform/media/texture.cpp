@@ -19,8 +19,10 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
 bool Texture2D::SupportsFormat(TextureFormat format) { return format != TextureFormat::RGBA4444; }
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
-    : width_(width), height_(height), format_(format),
-      pixels_(static_cast<size_t>(width) * height, Color32{205, 205, 205, 255}) {}
+    : Texture2D(width, height, format, Color32{205, 205, 205, 255}) {}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, Color32 fill)
+    : width_(width), height_(height), format_(format), pixels_(static_cast<size_t>(width) * height, fill) {}
 
 void Texture2D::SetPixels32(std::span<const Color32> pixels) {
   ++uploadCount_;
@@ -38,6 +40,14 @@ void Texture2D::SetPixels32(int x, int y, int w, int h, std::span<const Color32>
     const Color32* src = pixels.data() + static_cast<size_t>(row - y) * w + (x0 - x);
     std::copy(src, src + (x1 - x0), pixels_.begin() + static_cast<size_t>(row) * width_ + x0);
   }
+}
+
+bool Texture2D::SwapPixels32(std::vector<Color32>& pixels) {
+  if (pixels.size() != pixels_.size()) return false;
+  ++uploadCount_;
+  pixels_.swap(pixels);
+  Apply();
+  return true;
 }
 
 void Texture2D::Apply() {

@@ -34,6 +34,10 @@ class Texture2D {
   // texture are ignored.
   void SetPixels32(int x, int y, int w, int h, std::span<const Color32> pixels);
   void Apply();
+  // Takes `pixels` (width*height of them, row 0 at the bottom) as the whole picture and hands
+  // the previous ones back in it, so a producer can reuse its buffers; commits like Apply.
+  // False, with nothing changed, when the count is wrong.
+  bool SwapPixels32(std::vector<Color32>& pixels);
 
   std::span<const Color32> GetPixels32() const { return pixels_; }
   std::vector<Color> GetPixels() const;
@@ -47,6 +51,11 @@ class Texture2D {
   std::uint64_t revision() const { return revision_; }
 
   Texture2D(int width, int height, TextureFormat format);
+  virtual ~Texture2D() = default;
+
+ protected:
+  Texture2D(int width, int height, TextureFormat format, Color32 fill);
+  std::vector<Color32>& pixels() { return pixels_; }
 
  private:
   int width_, height_;

@@ -10,6 +10,7 @@
 #include "platform/backends/sim/sim_system_language.h"
 #include "platform/backends/sim/sim_ar_kit.h"
 #include "platform/backends/sim/sim_share_gallery.h"
+#include "platform/backends/sim/sim_video_decoding.h"
 
 namespace arbook {
 
@@ -22,6 +23,7 @@ struct SimServiceSet {
   SimMicrophone microphone;
   SimShareSheet shareSheet;
   SimPhotoGallery photoGallery;
+  SimVideoDecoding video;
 };
 
 }  // namespace arbook

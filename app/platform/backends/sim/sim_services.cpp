@@ -18,6 +18,7 @@ void InstallSimServices() {
   set.keyboard.Reset();
   set.arKit.Reset();
   set.microphone.Reset();
+  set.video.Reset();
   Service<PermissionService>::Install(&set.permissions);
   Service<ReachabilityService>::Install(&set.reachability);
   Service<SystemLanguageService>::Install(&set.language);
@@ -28,6 +29,7 @@ void InstallSimServices() {
   set.photoGallery = SimPhotoGallery{};
   Service<ShareSheet>::Install(&set.shareSheet);
   Service<PhotoGallery>::Install(&set.photoGallery);
+  Service<VideoDecoding>::Install(&set.video);
 }
 
 }  // namespace arbook
