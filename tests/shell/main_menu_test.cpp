@@ -179,8 +179,8 @@ TEST_F(MainMenu, TheBackKeyTwiceOpensOneQuitQuestionAndYesQuits) {
 
 TEST_F(MainMenu, WithTheBookListOpenTheBackKeyDoesNothingHere) {
   std::vector<std::string> prepared;
-  MainController::prepareBookList = [&](Object& list, Object& menu) { prepared = {list.name, menu.name}; };
   StartBase(2);
+  MainController::prepareBookList = [&](Object& list, Object& menu) { prepared = {list.name, menu.name}; };
   Tap(Find(Menu()->object(), "btn_Book"));
   Step();
   EXPECT_EQ(ContainerNames(), (std::vector<std::string>{"MainUI", "ScanUI"}));

@@ -1,0 +1,153 @@
+#pragma once
+// ScanController: the scan screen. The camera view where pages are recognised, the book list
+// and the page list of a chosen book (also opened over the main menu as the book list), the
+// scan record of recognised pages, and single-page playback with its slider, time text and
+// controls that fade in on touch. The AR target layer reaches it as a PageLoader.
+//
+// Sections: template fields - state - list operations (scan_controller.cpp) - loading and
+// playback (scan_playback.cpp) - playback states (scan_record_status.cpp).
+#include <string>
+#include <vector>
+
+#include "core/enums.h"
+#include "core/page_loader.h"
+#include "core/scan_data.h"
+#include "platform/engine/color.h"
+#include "platform/engine/routine.h"
+#include "platform/media/audio_source.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "shell/controller.h"
+
+namespace arbook {
+
+class VideoPlayer;
+class RenderTexture;
+
+class ScanController : public Controller, public PageLoader {
+ public:
+  const char* Kind() const override { return "ScanController"; }
+
+  ScanController();
+
+  // The render layer the camera-background plane is drawn in.
+  static constexpr int kBackgroundLayer = 8;
+  static constexpr const char* kBackgroundLayerName = "Background";
+
+  // ---- set in the template ----
+  Ref<Object> mainCell, playCell, listCell, listBook, listPage, loadingPage, enoughCell;
+  Ref<Image> listContainer;
+  SpritePtr listCellBig, listCellSmall;
+  Ref<Image> scanTitle, bookTitle;
+  Ref<Image> fadeImg;
+  struct BookPage {
+    int x = 3;  // books
+    int y = 9;  // pages per book
+  } bookPage;
+  Ref<RectTransform> loadingRot;
+  float loadWait = 4;
+  Ref<RawImage> playImg;
+  Ref<Slider> playSlide;
+  float stayTime = 4;
+  float fadeTime = 0.75f;
+  // The three playback buttons (each an image with a button) and their mirrors.
+  Ref<Image> recSlotLeft, recSlotMid, recSlotRight;
+  Ref<Image> recImgLeft, recImgMid, recImgRight;
+  SpritePtr normalPlaySP, normalPauseSP, voicePlaySP, recordRunSP, recordStopSP;
+
+  // ---- state ----
+  SpritePtr titleScan, titleBook;
+  Ref<AudioSource> cameraSoundSource;
+  bool listShow = false;
+  Ref<Object> listShowMain;
+  int saveBook = 0;
+  int savePage = 0;
+  Ref<Object> charObj;
+  std::string charName;
+  Enums::CharacterType charType = Enums::CharacterType::cover;
+  std::vector<Ref<Button>> pageBtns;
+  bool isAllPlay = false;
+  bool isAllRec = false;
+
+  Ref<Text> progressTimer;
+  std::vector<Ref<Object>> playDisables;
+  std::vector<Ref<Image>> playImgs;
+  std::vector<Ref<Text>> playTxts;
+  std::vector<Color> imgOrigin, imgTrans, txtOrigin, txtTrans;
+  std::vector<ScanData> playInfo;
+  std::vector<Ref<Object>> createdObjs;
+  Ref<Object> loadTemp;
+  RoutineHandle playCor, fadeCor, loadCor;
+  bool isPlayAll = false;
+  bool sliderDrag = false;
+  bool sliderRele = false;
+  bool isVidFrameReady = false;
+  Ref<AudioSource> targetSource;
+  Enums::recordStatus recordStatus = Enums::recordStatus::nothing;
+  bool isRecording = false;
+  // Bumped by every page or book load; a load callback of an older load is ignored.
+  unsigned loadGeneration = 0;
+
+  // ---- list operations ----
+  void List();
+  void CloseList();
+  void BookSelected(int book);
+  void PageSelected(int page);
+  void ToColor();
+  void Home();
+  void ReadScanInfo();
+  void WriteScanInfo();
+  // Marks a page content name as recognised, only while a user is logged in.
+  void MarkScanned(const std::string& page);
+  // The message of the play-all button `name` for a "lang" preference value.
+  static std::string PlayAllMessage(const std::string& name, const std::string& lang);
+  static std::string ScanInfoPath();
+
+  // ---- loading and playback ----
+  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override;
+  void RelocateModel() override;
+  void StopPlay();
+  void Close();
+  void VidframeReady(VideoPlayer& source, long long frameIdx);
+  static void ClearRender(const std::shared_ptr<RenderTexture>& renderTexture);
+  Routine PlayPage(ScanData data);
+  Routine FadeProgress();
+  Routine LoadingWork();
+  // "MM : SS" of a time in seconds.
+  static std::string TimeText(double seconds);
+
+  // ---- playback states ----
+  void RecordController(Enums::recordStatus status);
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+
+ private:
+  void SetupPlayback();
+  void SetupButtons();
+  void LeaveListMode();
+  void PlayAllPressed(bool withRecords);
+  void OnLoaded(unsigned generation, const std::string& page, bool isRecord, std::vector<ScanData> list);
+  void RestoreNotedColors();
+  void SetCollectedColors(float t);  // 0 noted, 1 transparent
+  void ShowSprite(Image* img, const SpritePtr& sprite);
+  void SetPlayImgActive();
+  static std::string BookName(int book);
+  static void Show(const Ref<Object>& obj, bool active);
+
+  std::string lastLoadPage_;
+  bool lastLoadRecord_ = false;
+  // Colours of the slider's page segments made by whole-book playback, noted by the fade.
+  std::vector<Color> segOrigin_, segTrans_;
+  float fadeRemaining_ = 0;
+};
+
+}  // namespace arbook

@@ -1,0 +1,356 @@
+// Loading a recognised or chosen name and playing a single page: the loading indicator, the
+// load callback, the playback routine with its slider and time text, and the control fade.
+#include <cmath>
+#include <cstdio>
+
+#include "content/asset_manager.h"
+#include "content/video_manager.h"
+#include "core/data.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/media/render_texture.h"
+#include "platform/media/video_player.h"
+#include "scan/character_stage_link.h"
+#include "scan/scan_controller.h"
+
+namespace arbook {
+
+namespace {
+
+VideoPlayer* SharedPlayer() {
+  if (!Data::data()) return nullptr;
+  VideoManager* videos = Data::videoManager();
+  if (!videos) return nullptr;
+  if (VideoPlayer* player = videos->player.get()) return player;
+  return videos->object()->GetComponent<VideoPlayer>();
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const auto at = text.find(sep, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+Color Lerp(const Color& a, const Color& b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+float FrameTime() { return Engine::Current() ? Engine::Current()->deltaTime() : 0; }
+
+}  // namespace
+
+std::string ScanController::TimeText(double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  const long long minutes = static_cast<long long>(std::floor(seconds / 60));
+  const long long secs = static_cast<long long>(std::floor(std::fmod(seconds, 60)));
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02lld : %02lld", minutes, secs);
+  return buf;
+}
+
+void ScanController::LoadPage(const std::string& page, bool isRecord, Object* dataset) {
+  StopPlay();
+  const std::vector<std::string> parts = Split(page, '_');
+  CharacterStageLink& stage = CharacterStageLink::Current();
+
+  if (parts.size() >= 2 && parts[1].find("CHA") != std::string::npos) {
+    if (Object* open = charObj.get()) {
+      if (charName == page) stage.Rescanned(*open, dataset);
+      return;
+    }
+    charName = page;
+    Enums::CharacterType type;
+    Object* spawnLoc = nullptr;
+    if (parts.size() >= 3) {
+      static const char* kSolo[] = {"01", "02", "03", "04", "05", "06"};
+      int index = -1;
+      for (int i = 0; i < 6; ++i)
+        if (parts[2] == kSolo[i]) index = i;
+      if (index < 0) return;
+      type = static_cast<Enums::CharacterType>(static_cast<int>(Enums::CharacterType::vesperSolo) + index);
+    } else {
+      if (parts[1] == "CHA02") {
+        type = Enums::CharacterType::ptPage;
+      } else if (parts[1] == "CHA03") {
+        type = Enums::CharacterType::vrPage;
+      } else if (parts[1] == "CHA04") {
+        type = Enums::CharacterType::mdPage;
+      } else {
+        return;
+      }
+      spawnLoc = dataset;
+    }
+    charType = type;
+    charObj = OpenCharacterStage(type, spawnLoc);
+    return;
+  }
+
+  if (parts.size() >= 2 && parts[1] == "00") {
+    if (Object* open = charObj.get()) {
+      if (charName == page) stage.Rescanned(*open, dataset);
+      return;
+    }
+    charName = page;
+    charType = Enums::CharacterType::cover;
+    charObj = OpenCharacterStage(Enums::CharacterType::cover, dataset);
+    return;
+  }
+
+  if (Object* open = charObj.get()) Destroy(open);
+  charObj = nullptr;
+  if (dataset)
+    if (AudioSource* sound = cameraSoundSource.get()) sound->Play();
+  loadCor = StartRoutine(LoadingWork());
+  if (Data::data()) ClearRender(Data::videoTexture());
+
+  // Only the newest load may start playback or take the indicator away.
+  const unsigned generation = ++loadGeneration;
+  AssetManager* store = Data::data() ? Data::assetManager() : nullptr;
+  if (store) {
+    Ref<ScanController> self(this);
+    StartRoutine(store->LoadCoroutine(page, [self, generation, page, isRecord](std::vector<ScanData> list) {
+      if (ScanController* c = self.get()) c->OnLoaded(generation, page, isRecord, std::move(list));
+    }));
+  } else {
+    OnLoaded(generation, page, isRecord, {});
+  }
+  if (page.find('_') != std::string::npos) MarkScanned(page);
+}
+
+void ScanController::OnLoaded(unsigned generation, const std::string& page, bool isRecord,
+                              std::vector<ScanData> list) {
+  if (generation != loadGeneration) return;
+  playInfo = std::move(list);
+  if (!playInfo.empty()) {
+    if (page.find('_') == std::string::npos) {
+      // Whole-book playback is not built yet: the book's media is gathered and nothing plays.
+      Diagnostics::Report("scan: whole-book playback of " + page + (isRecord ? " with recordings" : "") +
+                          " is not available yet");
+    } else if (playInfo.front().clip) {
+      playCor = StartRoutine(PlayPage(playInfo.front()));
+    } else {
+      Diagnostics::Report("scan: no video clip for " + page);
+    }
+  }
+  Show(loadingPage, false);
+  if (loadCor) StopRoutine(loadCor);
+  if (Object* temp = loadTemp.get()) Destroy(temp);
+  loadTemp = nullptr;
+}
+
+void ScanController::StopPlay() {
+  if (playCor) {
+    StopRoutine(playCor);
+    playCor = {};
+  }
+  if (fadeCor) {
+    StopRoutine(fadeCor);
+    fadeCor = {};
+    RestoreNotedColors();
+  }
+  if (loadCor) {
+    isMoviePlay = false;
+    Show(loadingPage, false);
+    StopRoutine(loadCor);
+    if (Object* temp = loadTemp.get()) Destroy(temp);
+    loadTemp = nullptr;
+  }
+  for (const Ref<Object>& seg : createdObjs)
+    if (Object* o = seg.get()) Destroy(o);
+  createdObjs.clear();
+  if (VideoPlayer* player = SharedPlayer(); player && (player->isPlaying() || player->isPaused())) player->Stop();
+  if (AudioSource* source = targetSource.get(); source && source->isPlaying()) source->Stop();
+  // A running recording is stopped and saved by the recorder, which the recording work adds.
+  isRecording = false;
+  playInfo.clear();
+  recordStatus = Enums::recordStatus::nothing;
+  RecordController(Enums::recordStatus::nothing);
+  isPlayAll = false;
+}
+
+void ScanController::Close() {
+  StopPlay();
+  Show(mainCell, true);
+  Show(playCell, false);
+}
+
+void ScanController::RelocateModel() {
+  Object* open = charObj.get();
+  if (!open) return;
+  if (charType != Enums::CharacterType::cover) {
+    CharacterStageLink::Current().Relocate(*open);
+  } else {
+    Destroy(open);
+    charObj = nullptr;
+  }
+}
+
+void ScanController::VidframeReady(VideoPlayer&, long long) { isVidFrameReady = false; }
+
+void ScanController::ClearRender(const std::shared_ptr<RenderTexture>& renderTexture) {
+  if (!renderTexture) return;
+  std::shared_ptr<RenderTexture> previous = RenderTexture::active();
+  RenderTexture::SetActive(renderTexture);
+  RenderTexture::ClearActive(true, true, Color{0, 0, 0, 0});
+  RenderTexture::SetActive(previous);
+}
+
+Routine ScanController::LoadingWork() {
+  Show(loadingPage, false);
+  float elapsed = 0;
+  if (Object* panel = loadingPage.get()) {
+    Object* copy = Engine::Current()->Clone(*panel, panel->parent());
+    if (copy) {
+      copy->SetActive(true);
+      for (Image* img : copy->GetComponentsInChildren<Image>(true)) img->SetColor(Color{0, 0, 0, 0});
+    }
+    loadTemp = copy;
+  }
+  while (elapsed < loadWait) {
+    elapsed += FrameTime();
+    co_await NextFrame();
+  }
+  if (Object* temp = loadTemp.get()) Destroy(temp);
+  loadTemp = nullptr;
+  Show(loadingPage, true);
+  float turn = 0;
+  while (true) {
+    turn += FrameTime();
+    if (turn >= 1) turn -= 1;
+    if (RectTransform* rot = loadingRot.get()) rot->object()->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn * -360));
+    co_await NextFrame();
+  }
+}
+
+void ScanController::SetPlayImgActive() {
+  if (RawImage* img = playImg.get()) img->object()->SetActive(true);
+}
+
+Routine ScanController::PlayPage(ScanData data) {
+  Show(mainCell, false);
+  Show(playCell, true);
+  isPlayAll = false;
+  if (Text* t = progressTimer.get()) t->SetText("");
+  SetCollectedColors(1);
+  VideoPlayer* first = SharedPlayer();
+  if (first) {
+    first->renderMode = VideoRenderMode::RenderTexture;
+    first->targetTexture = Data::videoTexture();
+    first->sendFrameReadyEvents = true;
+    first->RemoveFrameReadyHandler(*this);
+    Ref<ScanController> self(this);
+    first->AddFrameReadyHandler(*this, [self](VideoPlayer& source, long long index) {
+      if (ScanController* c = self.get()) c->VidframeReady(source, index);
+    });
+  }
+  if (data.record) targetSource = data.record;
+  recordStatus = Enums::recordStatus::normalPlay;
+  RecordController(recordStatus);
+  // A record without a length plays by the clip's own length, for its end as for its slider.
+  const double length = data.length > 0 ? data.length : (data.clip ? data.clip->length : 0);
+  const std::string total = TimeText(length);
+  std::string current;
+  fadeCor = StartRoutine(FadeProgress());
+  SetPlayImgActive();
+
+  while (true) {
+    VideoPlayer* player = SharedPlayer();
+    if (!player) co_return;
+    while (player->time() >= std::floor(length)) {
+      isPlayAll = false;
+      if (recordStatus != Enums::recordStatus::recording) {
+        Show(mainCell, true);
+        Show(playCell, false);
+        StopPlay();
+        co_return;
+      }
+      recordStatus = Enums::recordStatus::allStop;
+      RecordController(recordStatus);
+      player->SetTime(0);
+      isRecording = false;
+      SetPlayImgActive();
+    }
+    Slider* slider = playSlide.get();
+    if (sliderDrag) {
+      if (slider) current = TimeText(slider->value() * length);
+    } else if (sliderRele) {
+      const double to = (slider ? slider->value() : 0) * length;
+      player->SetTime(to);
+      if (targetSource && recordStatus == Enums::recordStatus::voicePlay)
+        if (AudioSource* rec = data.record.get()) rec->SetTime(static_cast<float>(to));
+      isVidFrameReady = true;
+      sliderRele = false;
+    } else if (!isVidFrameReady) {
+      if (slider && length > 0) slider->SetValueWithoutNotify(static_cast<float>(player->time() / length));
+      current = TimeText(player->time());
+    }
+    if (Text* t = progressTimer.get()) t->SetText(current + " / " + total);
+    co_await NextFrame();
+  }
+}
+
+void ScanController::RestoreNotedColors() { SetCollectedColors(0); }
+
+void ScanController::SetCollectedColors(float t) {
+  for (std::size_t i = 0; i < playImgs.size(); ++i)
+    if (Image* img = playImgs[i].get()) img->SetColor(Lerp(imgOrigin[i], imgTrans[i], t));
+  for (std::size_t i = 0; i < playTxts.size(); ++i)
+    if (Text* txt = playTxts[i].get()) txt->SetColor(Lerp(txtOrigin[i], txtTrans[i], t));
+  for (std::size_t i = 0; i < createdObjs.size() && i < segOrigin_.size(); ++i)
+    if (Object* o = createdObjs[i].get())
+      if (Image* img = o->GetComponent<Image>()) img->SetColor(Lerp(segOrigin_[i], segTrans_[i], t));
+}
+
+Routine ScanController::FadeProgress() {
+  fadeRemaining_ = 0;
+  segOrigin_.clear();
+  segTrans_.clear();
+  for (const Ref<Object>& seg : createdObjs) {
+    Image* img = seg ? seg->GetComponent<Image>() : nullptr;
+    const Color c = img ? img->color() : Color{1, 1, 1, 1};
+    segOrigin_.push_back(c);
+    segTrans_.push_back(Color{c.r, c.g, c.b, 0});
+    if (img) img->SetColor(segTrans_.back());
+  }
+  while (true) {
+    const Input& input = Engine::Current()->input();
+    const float full = 2 * fadeTime + stayTime;
+    float& remaining = fadeRemaining_;
+    if (input.pointerHeld() || input.touchCount() > 0) {
+      if (remaining <= 0) {
+        remaining = full;
+      } else if (remaining <= fadeTime) {
+        remaining = full - remaining;
+      } else if (remaining <= fadeTime + stayTime) {
+        remaining = fadeTime + stayTime;
+      }
+    }
+    if (remaining > 0) {
+      for (const Ref<Object>& o : playDisables)
+        if (Object* obj = o.get()) obj->SetActive(true);
+      if (remaining > stayTime + fadeTime) {
+        SetCollectedColors((remaining - (stayTime + fadeTime)) / fadeTime);
+      } else if (remaining > fadeTime) {
+        SetCollectedColors(0);
+      } else {
+        SetCollectedColors(1 - remaining / fadeTime);
+      }
+      remaining -= FrameTime();
+    }
+    if (remaining <= 0)
+      for (const Ref<Object>& o : playDisables)
+        if (Object* obj = o.get()) obj->SetActive(false);
+    co_await NextFrame();
+  }
+}
+
+}  // namespace arbook

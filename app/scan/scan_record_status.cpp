@@ -1,0 +1,169 @@
+// The playback states of the scan screen as the playback view shows them (the three buttons,
+// their mirrors and the slider) and as the shared video player and the page's recording player
+// follow them. Capturing the microphone in the recording state belongs to the voice recorder.
+#include "content/video_manager.h"
+#include "core/data.h"
+#include "platform/engine/object.h"
+#include "platform/media/video_player.h"
+#include "scan/scan_controller.h"
+
+namespace arbook {
+
+namespace {
+
+using Status = Enums::recordStatus;
+
+VideoPlayer* SharedPlayer() {
+  if (!Data::data()) return nullptr;
+  VideoManager* videos = Data::videoManager();
+  if (!videos) return nullptr;
+  if (VideoPlayer* player = videos->player.get()) return player;
+  return videos->object()->GetComponent<VideoPlayer>();
+}
+
+void SetSlot(Image* slot, const SpritePtr& sprite, bool shown) {
+  if (!slot) return;
+  slot->SetSprite(shown ? sprite : nullptr);
+  slot->object()->SetActive(shown);
+}
+
+void Mirror(Image* mirror, const Image* slot, bool withColor) {
+  if (!mirror || !slot) return;
+  mirror->SetSprite(slot->sprite());
+  mirror->object()->SetActive(slot->object()->activeSelf());
+  if (withColor) mirror->SetColor(slot->color());
+}
+
+void SetUsable(Image* slot, bool usable) {
+  if (!slot) return;
+  if (Button* b = slot->object()->GetComponent<Button>()) b->SetInteractable(usable);
+}
+
+}  // namespace
+
+void ScanController::RecordController(Enums::recordStatus status) {
+  Slider* slider = playSlide.get();
+  if (playInfo.size() == 1) {
+    const bool hasRecord = static_cast<bool>(playInfo.front().record);
+    const Color noted = hasRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1};
+    for (std::size_t i = 0; i < playImgs.size(); ++i) {
+      Image* img = playImgs[i].get();
+      if (!img || (img->object()->name != "btn_PosRight" && img->object()->name != "imgPosRight")) continue;
+      imgOrigin[i] = noted;
+      imgTrans[i] = Color{noted.r, noted.g, noted.b, 0};
+    }
+    SetUsable(recSlotRight.get(), hasRecord);
+
+    SpritePtr left = normalPlaySP, mid = recordRunSP, right = voicePlaySP;
+    bool sides = true, usable = true;
+    switch (status) {
+      case Status::nothing:
+      case Status::allStop:
+        usable = false;
+        break;
+      case Status::normalPlay:
+        left = normalPauseSP;
+        break;
+      case Status::normalPause:
+      case Status::voicePause:
+        break;
+      case Status::voicePlay:
+        right = normalPauseSP;
+        break;
+      case Status::recording:
+        mid = recordStopSP;
+        sides = false;
+        usable = false;
+        break;
+    }
+    SetSlot(recSlotLeft.get(), left, sides);
+    SetSlot(recSlotMid.get(), mid, true);
+    SetSlot(recSlotRight.get(), right, sides);
+    if (slider) slider->SetInteractable(usable);
+    Mirror(recImgLeft.get(), recSlotLeft.get(), false);
+    Mirror(recImgMid.get(), recSlotMid.get(), false);
+    Mirror(recImgRight.get(), recSlotRight.get(), true);
+  } else if (playInfo.size() >= 2) {
+    if (status == Status::normalPlay || status == Status::voicePlay) {
+      if (Image* mid = recSlotMid.get()) mid->SetSprite(normalPauseSP);
+      if (slider) slider->SetInteractable(true);
+    } else if (status == Status::normalPause || status == Status::voicePause) {
+      if (Image* mid = recSlotMid.get()) mid->SetSprite(normalPlaySP);
+      if (slider) slider->SetInteractable(false);
+    }
+    if (Image* mid = recSlotMid.get()) mid->object()->SetActive(true);
+    Mirror(recImgMid.get(), recSlotMid.get(), false);
+    for (Image* side : {recSlotLeft.get(), recSlotRight.get(), recImgLeft.get(), recImgRight.get()}) SetSlot(side, nullptr, false);
+  }
+
+  VideoPlayer* player = SharedPlayer();
+  AudioSource* voice = targetSource.get();
+  auto soundOn = [player] {
+    player->audioOutputMode = VideoAudioOutputMode::Direct;
+    player->SetDirectAudioVolume(0, 1);
+  };
+  switch (status) {
+    case Status::nothing:
+    case Status::allStop:
+      if (player) {
+        soundOn();
+        player->Stop();
+      }
+      if (voice) {
+        voice->volume = 1;
+        voice->Stop();
+      }
+      break;
+    case Status::normalPlay:
+      if (player) {
+        soundOn();
+        player->Play();
+      }
+      if (voice) {
+        voice->volume = 0;
+        voice->Stop();
+      }
+      break;
+    case Status::normalPause:
+      if (player) player->Pause();
+      if (voice) {
+        voice->volume = 0;
+        voice->Stop();
+      }
+      break;
+    case Status::voicePlay:
+      if (player) {
+        soundOn();
+        player->Play();
+      }
+      if (voice) {
+        voice->volume = 1;
+        if (voice->paused()) {
+          voice->UnPause();
+        } else {
+          voice->Play();
+        }
+      }
+      break;
+    case Status::voicePause:
+      if (player) player->Pause();
+      if (voice) {
+        voice->volume = 1;
+        voice->Pause();
+      }
+      break;
+    case Status::recording:
+      if (player) {
+        player->audioOutputMode = VideoAudioOutputMode::None;
+        player->SetDirectAudioVolume(0, 0);
+        player->Play();
+      }
+      if (voice) {
+        voice->volume = 0;
+        voice->Stop();
+      }
+      break;
+  }
+}
+
+}  // namespace arbook

@@ -1,0 +1,30 @@
+#include "scan/scan_slider.h"
+
+#include "platform/engine/object.h"
+#include "platform/ui/slider.h"
+#include "scan/scan_controller.h"
+
+namespace arbook {
+
+void ScanSlider::OnFirstFrame() { sCont = object()->GetComponentInParent<ScanController>(); }
+
+void ScanSlider::StartDrag() {
+  Slider* slider = object()->GetComponent<Slider>();
+  if (!slider || !slider->IsInteractable()) return;
+  isDragging = true;
+  if (ScanController* c = sCont.get()) c->sliderDrag = true;
+}
+
+void ScanSlider::OnPointerDown(PointerEventData&) { StartDrag(); }
+void ScanSlider::OnDrag(PointerEventData&) { StartDrag(); }
+
+void ScanSlider::OnPointerUp(PointerEventData&) {
+  if (!isDragging) return;
+  isDragging = false;
+  if (ScanController* c = sCont.get()) {
+    c->sliderDrag = false;
+    c->sliderRele = true;
+  }
+}
+
+}  // namespace arbook

@@ -1,0 +1,204 @@
+#include "scan_screen_fixture.h"
+
+#include <fstream>
+#include <random>
+
+#include "content/video_manager.h"
+#include "hosts/common/host_platform.h"
+#include "platform/media/wav.h"
+#include "platform/services/app_assets.h"
+#include "platform/services/application.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
+#include "scan/scan_record.h"
+#include "scenes/base_scene.h"
+#include "shell/canvas_manager.h"
+#include "shell/main_controller.h"
+
+namespace arbook::test {
+
+namespace {
+
+std::filesystem::path FreshDir() {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("arbook-scan-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void Walk(Object* o, const std::string& name, Object*& found) {
+  if (found || !o) return;
+  if (o->name == name) {
+    found = o;
+    return;
+  }
+  for (const auto& c : o->children()) Walk(c.get(), name, found);
+}
+
+}  // namespace
+
+Object* StageDouble::Open(Enums::CharacterType type, Object* spawnLoc) {
+  calls.push_back("Open " + std::to_string(static_cast<int>(type)) + (spawnLoc ? " " + spawnLoc->name : ""));
+  Object* stageObj = Object::Create("StageDouble", Data::canvasContainer()->object());
+  stageObj->AddComponent<RectTransform>()->Stretch();
+  return stageObj;
+}
+
+void StageDouble::Rescanned(Object&, Object* target) {
+  calls.push_back("Rescanned" + (target ? " " + target->name : std::string()));
+}
+
+void StageDouble::Relocate(Object&) { calls.push_back("Relocate"); }
+
+ScanScreenFixture::ScanScreenFixture() {
+  InstallLibraryBackends();
+  dataDir = FreshDir();
+  AppEnvironment& env = Application::environment();
+  env.persistentDataPath = dataDir.string();
+  env.assetsPath = ARBOOK_SHARE_DIR;
+  std::filesystem::create_directories(dataDir / "asset");
+  std::filesystem::create_symlink(std::string(ARBOOK_DEMO_DIR) + "/bk/Video_BK", dataDir / "asset" / "Video_BK");
+  Preferences::Open((dataDir / "prefs").string());
+  Preferences::DeleteAll();
+  Preferences::SetString("lang", "eng");
+  // The caution screen is switched off unless a test asks for it.
+  Preferences::SetInt("InfoScreens", 1);
+  AppAssets::Reset();
+  Data::ResetClassState();
+  MainController::isExit = false;
+  CharacterStageLink::Install(&stage);
+
+  engine = std::make_unique<Engine>();
+  events = std::make_unique<EventSystem>(*engine);
+  layout = std::make_unique<UiLayout>(*engine);
+  RegisterBaseScene(*engine);
+}
+
+ScanScreenFixture::~ScanScreenFixture() {
+  layout.reset();
+  events.reset();
+  engine.reset();
+  CharacterStageLink::Install(nullptr);
+  MainController::prepareBookList = nullptr;
+  Data::ResetClassState();
+  AppAssets::Reset();
+  Preferences::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+void ScanScreenFixture::StartBase() {
+  engine->scenes().LoadScene("BaseScene");
+  Step(1);
+  Data* data = Data::data();
+  ASSERT_NE(data, nullptr);
+  data->f_Font = data->f_EngFont;
+  for (int i = 0; i < 300 && !(Target("BK02_05") && Data::videoManager() && Data::videoManager()->loaded); ++i) Step();
+  ASSERT_NE(Target("BK02_05"), nullptr) << "the AR target database did not load";
+  ASSERT_TRUE(Data::videoManager()->loaded);
+  ASSERT_TRUE(Data::videoManager()->clips[VideoManager::Slot(2, 5)]) << "the demo video bundle has no BK02_05";
+}
+
+ScanController* ScanScreenFixture::OpenScan() {
+  Object* obj = CanvasManager::StartUI(Enums::UI::scan);
+  if (!obj) return nullptr;
+  screen = obj->GetComponent<ScanController>();
+  Step(2);
+  return screen;
+}
+
+ScanController* ScanScreenFixture::OpenBookList() {
+  Object* menu = nullptr;
+  for (const auto& c : Data::canvasContainer()->object()->children())
+    if (c->name == "MainUI") menu = c.get();
+  if (!menu) return nullptr;
+  Tap(Find(menu, "btn_Book"));
+  Step();
+  screen = nullptr;
+  for (const auto& c : Data::canvasContainer()->object()->children())
+    if (c->name == "ScanUI") screen = c->GetComponent<ScanController>();
+  Step();
+  return screen;
+}
+
+void ScanScreenFixture::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine->Step(dt);
+}
+
+void ScanScreenFixture::StepSeconds(float seconds) {
+  const int frames = static_cast<int>(seconds / dt + 0.5f);
+  Step(frames);
+}
+
+void ScanScreenFixture::Tap(Object* obj) {
+  ASSERT_NE(obj, nullptr);
+  ASSERT_TRUE(obj->activeInHierarchy()) << obj->name << " is not shown";
+  const Vector2 p = RectTransformOf(obj)->ScreenRect().center();
+  engine->input().SetPointer(p, true);
+  Step();
+  engine->input().SetPointer(p, false);
+  Step();
+}
+
+void ScanScreenFixture::Touch() {
+  engine->input().SetTouches({Vector2{540, 1500}});
+  Step();
+  engine->input().SetTouches({});
+}
+
+Object* ScanScreenFixture::Find(const std::string& name) const {
+  return screen ? Find(screen->object(), name) : nullptr;
+}
+
+Object* ScanScreenFixture::Find(Object* root, const std::string& name) {
+  Object* found = nullptr;
+  Walk(root, name, found);
+  return found;
+}
+
+Button* ScanScreenFixture::PageButton(const std::string& name) const {
+  Object* obj = Find(name);
+  return obj ? obj->GetComponent<Button>() : nullptr;
+}
+
+std::vector<std::string> ScanScreenFixture::ContainerNames() const {
+  std::vector<std::string> names;
+  for (const auto& c : Data::canvasContainer()->object()->children())
+    if (!c->pendingDestroy()) names.push_back(c->name);
+  return names;
+}
+
+VideoPlayer* ScanScreenFixture::Player() const {
+  VideoManager* videos = Data::videoManager();
+  return videos ? videos->player.get() : nullptr;
+}
+
+Object* ScanScreenFixture::Target(const std::string& name) const {
+  return engine->FindObject(name, true);
+}
+
+void ScanScreenFixture::WriteRecording(const std::string& page) const {
+  const std::string book = page.substr(0, page.find('_'));
+  const auto dir = dataDir / "record" / book;
+  std::filesystem::create_directories(dir);
+  std::vector<float> samples(44100, 0.0f);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i % 100) < 50 ? 0.25f : -0.25f;
+  auto clip = AudioClip::Create(page, 44100, 1, 44100);
+  ASSERT_TRUE(clip->SetData(samples, 0));
+  ASSERT_TRUE(WriteWav((dir / (page + ".wav")).string(), *clip));
+}
+
+std::vector<BookInfo> ScanScreenFixture::RecordOnDisk() const {
+  auto books = ReadScanRecord(ScanController::ScanInfoPath());
+  return books ? *books : std::vector<BookInfo>{};
+}
+
+bool ScanScreenFixture::Scanned(const std::vector<BookInfo>& books, int book, int page) {
+  for (const BookInfo& b : books)
+    if (b.book == book)
+      for (const PageInfo& p : b.infos)
+        if (p.page == page) return p.isScanned;
+  return false;
+}
+
+}  // namespace arbook::test
