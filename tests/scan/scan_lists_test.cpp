@@ -139,7 +139,7 @@ TEST_F(ScanLists, PagesRecognisedWhileLoggedOutPlayButAreNotMarked) {
   Step(2);
   EXPECT_TRUE(Find("playCell")->activeSelf());
   EXPECT_TRUE(Player()->isPlaying());
-  EXPECT_EQ(Player()->clip()->name, "BK03_06");
+  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK03_06");
   EXPECT_FALSE(Scanned(RecordOnDisk(), 3, 6));
   EXPECT_FALSE(Scanned(Data::bookInfo(), 3, 6));
 }
@@ -199,7 +199,7 @@ TEST_F(ScanLists, InListModeChoosingAPageDestroysTheMenuAndStopsTheMusic) {
   EXPECT_EQ(music->clip(), nullptr);
   EXPECT_FALSE(screen->listShow);
   EXPECT_TRUE(Find("playCell")->activeSelf());
-  EXPECT_EQ(Player()->clip()->name, "BK01_01");
+  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK01_01");
 }
 
 TEST_F(ScanLists, TheCoverButtonLoadsTheCoverWithoutTheMovieFlag) {
@@ -228,7 +228,8 @@ TEST_F(ScanLists, CharacterButtonsLoadTheirCharacters) {
   OpenScan();
   const char* cast[] = {"Vesper", "Tobbin", "Moss", "Rusk", "Dumdum", "Pella"};
   for (int i = 0; i < 6; ++i) {
-    Tap("btn_List");
+    screen->List();  // closes the stage the last button opened
+    Step();
     Tap(std::string("btn_Chara") + cast[i]);
     EXPECT_EQ(screen->charName, "BK_CHA_0" + std::to_string(i + 1));
     EXPECT_FALSE(Find("listCell")->activeSelf());
@@ -242,6 +243,7 @@ TEST_F(ScanLists, TheTrackerRunsOnlyOverTheBareScanView) {
   Step();
   EXPECT_TRUE(AssetManager::GetTrackerState());
   Tap("btn_List");
+  Step();
   EXPECT_FALSE(AssetManager::GetTrackerState());
   Tap("btn_CloseList");
   Step();

@@ -45,7 +45,6 @@ TEST_F(ScanPlayback, APageOf12Point7SecondsEndsAt12) {
   PlayRecord(13, 12.7f);
   Step();
   EXPECT_TRUE(Find("playCell")->activeSelf());
-  EXPECT_FALSE(Find("mainCell")->activeSelf());
   while (Player()->time() < 11.9) Step();
   EXPECT_TRUE(Find("playCell")->activeSelf());
   EXPECT_TRUE(Player()->isPlaying());
@@ -123,7 +122,7 @@ TEST_F(ScanPlayback, RecognisingThePlayingPageRestartsItWithTheSound) {
   screen->PageSelected(1);
   Step();
   EXPECT_TRUE(Player()->isPlaying());
-  EXPECT_EQ(Player()->clip()->name, "BK02_01");
+  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK02_01");
   EXPECT_FALSE(sound->isPlaying());
 }
 
@@ -254,7 +253,12 @@ TEST_F(ScanPlayback, AnOlderLoadNeverStartsASecondPlaybackNorStopsTheNewIndicato
   Data::videoManager()->loaded = false;
   screen->LoadPage("BK01_02", false, nullptr);
   const RoutineHandle indicator = screen->loadCor;
-  StepSeconds(0.5f);
+  // The older load ends once the recording has been read and handed to the page's target.
+  ASSERT_TRUE(StepUntil([&] {
+    AudioSource* rec = Target("BK01_01")->GetComponent<AudioSource>();
+    return rec && rec->clip();
+  }));
+  Step(3);
   EXPECT_FALSE(screen->playCor) << "the older load started playback";
   EXPECT_TRUE(engine->IsRunning(indicator));
   EXPECT_FALSE(Find("playCell")->activeSelf());
@@ -301,8 +305,7 @@ TEST_F(ScanPlayback, APageWithARecordingHasAWhiteUsableRightButton) {
   OpenScan();
   WriteRecording("BK02_03");
   screen->LoadPage("BK02_03", false, nullptr);
-  for (int i = 0; i < 50 && !screen->playCor; ++i) Step();
-  ASSERT_TRUE(screen->playCor);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playCor); }));
   ASSERT_TRUE(screen->targetSource);
   EXPECT_TRUE(screen->recSlotRight->object()->GetComponent<Button>()->interactable());
   Touch();

@@ -1,6 +1,8 @@
 #include "scan_screen_fixture.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <random>
 
 #include "content/video_manager.h"
@@ -130,6 +132,16 @@ void ScanScreenFixture::StepSeconds(float seconds) {
   Step(frames);
 }
 
+bool ScanScreenFixture::StepUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void ScanScreenFixture::Tap(Object* obj) {
   ASSERT_NE(obj, nullptr);
   ASSERT_TRUE(obj->activeInHierarchy()) << obj->name << " is not shown";
@@ -137,6 +149,8 @@ void ScanScreenFixture::Tap(Object* obj) {
   engine->input().SetPointer(p, true);
   Step();
   engine->input().SetPointer(p, false);
+  Step();
+  // Actions bound by name run in the frame after the click.
   Step();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class ScanScreenFixture : public ::testing::Test {
   ScanController* OpenBookList();
   void Step(int frames = 1);
   void StepSeconds(float seconds);
+  // Steps frames until `done` holds or 10 s of wall time have passed (file reads run on workers).
+  bool StepUntil(const std::function<bool()>& done);
   void Tap(Object* obj);
   void Tap(const std::string& name) { Tap(Find(name)); }
   // Holds a touch on the screen for one frame.
