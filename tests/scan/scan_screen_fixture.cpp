@@ -95,7 +95,8 @@ void ScanScreenFixture::StartBase() {
   Data* data = Data::data();
   ASSERT_NE(data, nullptr);
   data->f_Font = data->f_EngFont;
-  for (int i = 0; i < 300 && !(Target("BK02_05") && Data::videoManager() && Data::videoManager()->loaded); ++i) Step();
+  // The target database and the video bundle are read on workers.
+  StepUntil([&] { return Target("BK02_05") && Data::videoManager() && Data::videoManager()->loaded; });
   ASSERT_NE(Target("BK02_05"), nullptr) << "the AR target database did not load";
   ASSERT_TRUE(Data::videoManager()->loaded);
   ASSERT_TRUE(Data::videoManager()->clips[VideoManager::Slot(2, 5)]) << "the demo video bundle has no BK02_05";
