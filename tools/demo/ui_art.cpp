@@ -262,6 +262,56 @@ void AboutPanel(SmoothCanvas& c) {
   c.Fill(RoundRectShape(w * 0.22, h - 132, w * 0.78, h - 42, 45), WithAlpha(kYellow, 90));
 }
 
+// The scan screen's icons, on the 160 grid.
+void HomeButton(SmoothCanvas& c) {
+  const Grid g(c);
+  Badge(c, g(80, 84), g(68), kGreen);
+  c.Fill(PolygonShape({g(44, 86), g(80, 120), g(116, 86)}).Grown(g(3)) | RoundRectShape(g(54), g(48), g(106), g(90), g(5)),
+         kCream);
+  c.Fill(RoundRectShape(g(72), g(48), g(88), g(72), g(3)), kGreen);
+}
+
+enum class Glyph { Play, Pause, Voice, Record, Stop };
+
+void PlaybackButton(SmoothCanvas& c, Glyph glyph) {
+  const Grid g(c);
+  const Color32 base = glyph == Glyph::Record || glyph == Glyph::Stop ? kRed : glyph == Glyph::Voice ? kPink : kOrange;
+  Badge(c, g(80, 84), g(68), base);
+  switch (glyph) {
+    case Glyph::Play:
+      c.Fill(PolygonShape({g(64, 56), g(64, 112), g(112, 84)}).Grown(g(3)), kCream);
+      break;
+    case Glyph::Pause:
+      c.Fill(RoundRectShape(g(56), g(56), g(74), g(112), g(4)) | RoundRectShape(g(86), g(56), g(104), g(112), g(4)), kCream);
+      break;
+    case Glyph::Voice:
+      c.Fill(RoundRectShape(g(66), g(76), g(94), g(122), g(14)), kCream);
+      c.Fill(StrokeShape(Arc(g(80, 94), g(24), kPi * 1.05, kPi * 1.95, 14), g(6)) | StrokeShape({g(80, 70), g(80, 52)}, g(6)),
+             kCream);
+      break;
+    case Glyph::Record:
+      c.Fill(CircleShape(g(80, 84), g(30)), kCream);
+      c.Fill(CircleShape(g(80, 84), g(20)), kRed);
+      break;
+    case Glyph::Stop:
+      c.Fill(RoundRectShape(g(56), g(60), g(104), g(108), g(6)), kCream);
+      break;
+  }
+}
+
+void CharacterBadge(SmoothCanvas& c, const std::string& initial, Color32 tint) {
+  const double w = c.width();
+  Badge(c, {w / 2, w / 2 + 4}, w * 0.42, tint);
+  DrawLabel(c, initial, Script::Latin, {w / 2, w / 2 + 4}, static_cast<int>(w * 0.5), static_cast<int>(w * 0.45),
+            {kCream, 4, kBrown});
+}
+
+void LoadingRing(SmoothCanvas& c) {
+  const double w = c.width();
+  c.Fill(StrokeShape(Arc({w / 2, w / 2}, w * 0.38, 0, kPi * 1.5, 36), w * 0.1), WithAlpha(kWhite, 230));
+  c.Fill(CircleShape({w / 2 + w * 0.38, w / 2}, w * 0.07), kOrange);
+}
+
 ArtPiece Piece(const std::string& name, int w, int h, std::function<void(SmoothCanvas&)> draw) {
   return {"ui/" + name, w, h, [w, h, draw] {
             SmoothCanvas c(w, h);
@@ -330,6 +380,31 @@ std::vector<ArtPiece> UiArt() {
   add("toggleBox", 96, 96, ToggleBox);
   add("toggleCheck", 96, 96, [](SmoothCanvas& c) { CheckMark(c, Color32{70, 170, 80, 255}, 0); });
   add("infoButton", 380, 130, [](SmoothCanvas& c) { WideButton(c, kGreen, 50); });
+  // The scan screen.
+  add("homeButton", 160, 160, HomeButton);
+  add("normalPlaySP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Play); });
+  add("normalPauseSP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Pause); });
+  add("voicePlaySP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Voice); });
+  add("recordRunSP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Record); });
+  add("recordStopSP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Stop); });
+  add("slideHandle", 60, 60, [](SmoothCanvas& c) { c.Fill(CircleShape({30, 30}, 26), kOrange); });
+  add("listCellBig", 960, 1560, ListBackground);
+  add("listCellSmall", 960, 1560, ListBackground);
+  add("pageButton", 220, 220, ItemBackground);
+  add("pageCoverButton", 220, 220, [](SmoothCanvas& c) {
+    Badge(c, {110, 114}, 92, kPurple);
+    c.Fill(RoundStar({110, 114}, 52), kYellow);
+  });
+  add("loadingRot", 200, 200, LoadingRing);
+  const struct {
+    const char* name;
+    Color32 tint;
+  } cast[] = {{"Vesper", kSky}, {"Tobbin", kOrange}, {"Moss", kGreen}, {"Rusk", kRed}, {"Dumdum", kPurple}, {"Pella", kPink}};
+  for (const auto& who : cast) {
+    const std::string initial(1, who.name[0]);
+    const Color32 tint = who.tint;
+    add(std::string("chara") + who.name, 220, 220, [=](SmoothCanvas& c) { CharacterBadge(c, initial, tint); });
+  }
   return art;
 }
 

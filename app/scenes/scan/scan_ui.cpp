@@ -31,7 +31,8 @@ void BuildMainCell(Object* root, ScanController* scan) {
   scan->mainCell = main;
   scan->scanTitle = AddImage(Box(main, "scanTitle", {0.5f, 1}, {0, -170}, {640, 170}), nullptr, true);
   AddButton(Box(main, "btn_Home", {1, 1}, {-110, -110}, {160, 160}), Picture("homeButton"));
-  AddButton(Box(main, "btn_List", {0.5f, 0}, {0, 240}, {300, 300}), Picture("bookButton"));
+  // Top left, so that it never sits under the playback buttons while a page plays.
+  AddButton(Box(main, "btn_List", {0, 1}, {110, -110}, {160, 160}), Picture("bookButton"));
 }
 
 void BuildPlayCell(Object* root, ScanController* scan) {
