@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "server/content_routes.h"
@@ -9,11 +12,32 @@
 namespace arbook {
 
 ArbookServer::ArbookServer(ServerOptions options)
-    : options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
+    : options_(std::move(options)),
+      http_(std::make_unique<httplib::Server>()),
+      accounts_(std::make_unique<AccountService>()) {
   // An idle kept-alive connection holds its worker until this runs out, and Stop() waits for
   // every worker; clients here are local and reconnect in no time.
   http_->set_keep_alive_timeout(1);
+  http_->set_read_timeout(options_.readTimeoutSeconds);
+  http_->set_write_timeout(options_.writeTimeoutSeconds);
+  http_->set_payload_max_length(options_.maxRequestBytes);
+  const int workers = options_.workers > 0
+                          ? options_.workers
+                          : std::max(8, 4 * static_cast<int>(std::thread::hardware_concurrency()));
+  http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
   AddContentRoutes(*http_, options_.content);
+
+  AccountOptions& a = accounts_->options;
+  a.verifyOnRegister = options_.verifyOnRegister;
+  if (options_.cheapHash) {
+    a.hashOps = crypto_pwhash_OPSLIMIT_MIN;
+    a.hashMemory = crypto_pwhash_MEMLIMIT_MIN;
+  } else {
+    a.hashOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    a.hashMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  }
+  accounts_->limiter = std::make_unique<LoginLimiter>(options_.loginFailsPerId, options_.loginFailsPerAddress);
+  AddAccountRoutes(*http_, *accounts_);
 }
 
 ArbookServer::~ArbookServer() { Stop(); }
@@ -28,6 +52,12 @@ bool ArbookServer::Start(std::string* error) {
     *error = "content folder not found: " + options_.content.string();
     return false;
   }
+  if (sodium_init() < 0) {
+    *error = "libsodium cannot start";
+    return false;
+  }
+  const std::filesystem::path db = options_.db.empty() ? options_.content / "accounts.db" : options_.db;
+  if (!accounts_->store.Open(db.string(), error)) return false;
   const int bound = options_.port == 0 ? http_->bind_to_any_port(options_.host)
                                        : (http_->bind_to_port(options_.host, options_.port)
                                               ? options_.port

@@ -10,12 +10,29 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0 picks a free port
   std::filesystem::path content;  // serves content/bk/... under /bk/
-  std::filesystem::path db;       // account database (SQLite)
-  bool verifyOnRegister = false;  // new accounts need their e-mail verified before login
+  std::filesystem::path db;       // account database (SQLite); content/accounts.db when empty
+  bool verifyOnRegister = false;  // new accounts start verified (local use)
+
+  // Limits; every one has a default fit for a small deployment.
+  int readTimeoutSeconds = 10;
+  int writeTimeoutSeconds = 10;
+  std::size_t maxRequestBytes = 64 * 1024;
+  int workers = 0;            // 0: four per processor, at least eight
+  int loginFailsPerId = 10;   // failed logins per ID within a minute
+  int loginFailsPerAddress = 30;
+  bool cheapHash = false;     // the lowest Argon2id cost, for tests only
+};
+
+// The `verify` command: `arbook-server verify --db FILE ID`.
+struct VerifyCommand {
+  std::filesystem::path db;
+  std::string id;
 };
 
 struct ParsedServerOptions {
   ServerOptions options;
+  bool verify = false;  // the verify command was given
+  VerifyCommand verifyCommand;
   bool ok = false;
   int exitCode = 0;     // when not ok: 0 after --help, 2 for a bad command line
   std::string message;  // what to print when not ok

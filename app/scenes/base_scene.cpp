@@ -1,5 +1,7 @@
 #include "scenes/base_scene.h"
 
+#include "scenes/account/base_scene_account.h"
+
 #include "core/data.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/canvas.h"
@@ -83,6 +85,7 @@ void BuildBaseScene(Scene& scene) {
 
   AddShellToBaseScene(scene, *data);
   AddContentToBaseScene(scene, *data);
+  AddAccountToBaseScene(scene, *data);
 }
 
 }  // namespace arbook

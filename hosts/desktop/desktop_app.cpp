@@ -53,6 +53,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
     if (limits.audio) audio.Open();
     Engine engine;
     HostWeb web(engine);
+    HostDeviceServices devices(settings, /*desktop=*/true);
     DesktopHost host(engine, window, &audio);
     host.KeepShown(limits.shown != nullptr);
     if (app.registerApp) app.registerApp(engine);

@@ -104,6 +104,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   try {
     Engine engine;
     HostWeb web(engine);
+    HostDeviceServices devices(settings, /*desktop=*/false);
     UiHooks ui(engine);
     ScriptRunner::Options runOptions;
     runOptions.dt = static_cast<float>(options.dt);

@@ -28,6 +28,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The key store's file lives outside the data directory; a run-first run shares it.
+export ARBOOK_KEY_FILE=${ARBOOK_KEY_FILE:-$work/keys/device.key}
 
 args=()
 expected_exit=0

@@ -9,6 +9,7 @@
 //   account_url = "http://127.0.0.1:8080/"
 //   help_url    = "http://127.0.0.1:8080/help"
 //   data_dir    = "/home/me/.local/share/arbook"
+//   key_file    = "/home/me/.config/arbook/device.key"   (ARBOOK_KEY_FILE)
 #include <functional>
 #include <string>
 
@@ -26,6 +27,9 @@ class Settings {
   std::string helpUrl = std::string(kLocalServer) + "help";
   // Persistent data directory; empty until a layer or the host sets it.
   std::string dataDir;
+  // The secure key store's key file, outside the data directory; empty for the platform's
+  // default place.
+  std::string keyFile;
 
   // The instance the app reads. Hosts fill it in before the app starts.
   static Settings& Current();

@@ -1,6 +1,7 @@
 #include "platform/backends/sim/sim_services.h"
 
 #include "platform/backends/sim/sim_service_set.h"
+#include "platform/engine/service.h"
 
 namespace arbook {
 
@@ -10,7 +11,10 @@ SimServiceSet& SimServices() {
 }
 
 void InstallSimServices() {
-  [[maybe_unused]] SimServiceSet& set = SimServices();
+  SimServiceSet& set = SimServices();
+  Service<SecureKeyStore>::Install(&set.keyStore);
+  Service<DeviceIdentity>::Install(&set.deviceId);
+  Service<BrowserOpener>::Install(&set.browser);
 }
 
 }  // namespace arbook
