@@ -58,6 +58,7 @@ std::unique_ptr<Object> BuildLoginUI() {
   login->homeBtn = home;
 
   Object* half = Area(root.get(), "halfImageCell", {0.1f, 0.8f}, {0.9f, 0.9f}, {0, 0}, {0, 0});
+  login->halfImageCell = half;
   AddText(Fill(half, "noLo_ScreenExplainTxt"), "", 42)->SetWrap(true);
 
   // Login panel.

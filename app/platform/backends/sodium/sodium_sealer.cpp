@@ -42,7 +42,7 @@ std::optional<std::string> Seal(const Key& key, std::string_view secret) {
 }
 
 std::optional<std::string> Open(const Key& key, std::string_view text) {
-  if (!Ready() || text.size() > kMaxText) return std::nullopt;
+  if (!Ready() || text.empty() || text.size() > kMaxText) return std::nullopt;
   std::vector<unsigned char> bin(text.size());
   std::size_t binLen = 0;
   if (sodium_base642bin(bin.data(), bin.size(), text.data(), text.size(), nullptr, &binLen, nullptr,

@@ -1,0 +1,199 @@
+// arbook-server's account pages over real HTTP on 127.0.0.1: the answers the app maps, the
+// e-mail verification state, what is stored (hashes only, values literally, the last login's
+// title and device code), the limits, and concurrent logins.
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "account_fixture.h"
+#include "server/account_routes.h"
+
+namespace arbook::test {
+namespace {
+
+class AccountServerTest : public ::testing::Test {
+ protected:
+  void Start(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
+    ServerOptions o;
+    o.content = dir.path();
+    o.db = dir.path() / "accounts.db";
+    o.verifyOnRegister = verifyOnRegister;
+    o.cheapHash = true;
+    o.loginFailsPerId = failsPerId;
+    o.loginFailsPerAddress = failsPerAddress;
+    server = std::make_unique<ArbookServer>(o);
+    std::string error;
+    ASSERT_TRUE(server->Start(&error)) << error;
+  }
+  std::string Post(const std::string& page, const httplib::Params& form) {
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post(("/appgate_api/" + page).c_str(), form);
+    return res ? res->body : std::string("<no answer>");
+  }
+  std::string Register(const std::string& id, const std::string& pw, const std::string& name,
+                       const std::string& email) {
+    return Post("register.php", {{"title", "bk"}, {"username", id}, {"password", pw}, {"name", name},
+                                 {"email", email}, {"submitted", "submit"}});
+  }
+  std::string Login(const std::string& id, const std::string& pw, const std::string& device = "dev-1") {
+    return Post("login.php", {{"user_id", id}, {"user_pwd", pw}, {"title", "bk"}, {"device_code", device}});
+  }
+  std::string DbBytes() {
+    std::string all;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::ifstream in(dir.path().string() + "/accounts.db" + suffix, std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      all += ss.str();
+    }
+    return all;
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<ArbookServer> server;
+};
+
+TEST_F(AccountServerTest, RegisterVerifyAndLogIn) {
+  Start(false);
+  EXPECT_EQ(Register("mina01", "Open Sesame 9", "Mina Park", "mina@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("mina01", "Open Sesame 9"), "Email has not been verified");
+  ASSERT_TRUE(server->accounts().Verify("mina01"));
+  const std::string ok = Login("mina01", "Open Sesame 9", "device-abc");
+  ASSERT_EQ(ok.rfind("Login Successfully \n", 0), 0u) << ok;
+  EXPECT_NE(ok.find("\nUser Name: Mina Park\n"), std::string::npos) << ok;
+  EXPECT_NE(ok.find("\nUser email: mina@example.org\n"), std::string::npos) << ok;
+  const auto account = server->accounts().Find("mina01");
+  ASSERT_TRUE(account);
+  EXPECT_NE(ok.find("\nRegister Date: " + account->registeredAt + "\n"), std::string::npos) << ok;
+  EXPECT_EQ(account->registeredAt.size(), 19u);
+  EXPECT_EQ(server->accounts().LastLogin("mina01"), std::make_pair(std::string("bk"), std::string("device-abc")));
+
+  EXPECT_EQ(Login("mina01", "open sesame 9"), "Wrong Password");
+  EXPECT_EQ(Login("nobody", "Open Sesame 9"), "Wrong UserID");
+  EXPECT_EQ(server->accounts().Verify("nobody"), false);
+}
+
+TEST_F(AccountServerTest, RegistrationRefusalsInOrder) {
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  struct Case {
+    std::string id, pw, name, email, answer;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "", "", "ID Empty"},
+      {"x", "", "", "", "password Empty"},
+      {"x", "p", "", "", "Name Empty"},
+      {"x", "p", "n", "", "Email Empty"},
+      {"no way", "p", "n", "n@example.org", "Invalid ID format"},
+      {"ab", "p", "n", "n@example.org", "Invalid ID format"},
+      {"kid7", "p", "n", "not-an-address", "Please enter a valid email value"},
+      {"kid7", "p", "n", "a@b", "Please enter a valid email value"},
+      {"mina01", "p", "n", "other@example.org", "This ID is already used"},
+      {"kid7", "p", "n", "mina@example.org", "This email is already registered"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Register(c.id, c.pw, c.name, c.email), c.answer) << c.id << "/" << c.email;
+}
+
+TEST_F(AccountServerTest, StoresHashesAndValuesLiterally) {
+  Start(true);
+  const std::string sqlName = "Bobby'); DROP TABLE accounts;--";
+  const std::string password = "TypedPassword-4711";
+  ASSERT_EQ(Register("bobby1", password, sqlName, "bobby@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("x' OR '1'='1", "x' OR '1'='1"), "Wrong UserID");
+  const std::string ok = Login("bobby1", password);
+  EXPECT_NE(ok.find("User Name: " + sqlName + "\n"), std::string::npos) << ok;
+  const auto account = server->accounts().Find("bobby1");
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->name, sqlName);
+  EXPECT_EQ(account->passwordHash.rfind("$argon2id$", 0), 0u);
+  server->Stop();
+  EXPECT_EQ(DbBytes().find(password), std::string::npos);
+}
+
+TEST_F(AccountServerTest, OversizedValuesAreRefusedNotStored) {
+  Start(true);
+  const std::string big(2 * 1024, 'a');
+  EXPECT_EQ(Register(big, "pw", "n", "n@example.org"), "Invalid ID format");
+  EXPECT_EQ(Register("kid8", "pw", big, "n@example.org"), "Name is too long");
+  EXPECT_EQ(Register("kid8", big, "n", "n@example.org"), "Password is too long");
+  EXPECT_EQ(Register("kid8", "pw", "n", big + "@example.org"), "Please enter a valid email value");
+  EXPECT_EQ(Register("kid8", "pw", "two\nlines", "n@example.org"), "Name has characters that cannot be used");
+  EXPECT_EQ(Login(big, big), "Wrong UserID");
+  // A 10 kB value makes a form larger than the server reads at all: refused with 413.
+  httplib::Client client("127.0.0.1", server->port());
+  for (const char* page : {"/appgate_api/register.php", "/appgate_api/login.php"}) {
+    auto res = client.Post(page, httplib::Params{{"username", "kid8"}, {"user_id", "kid8"}, {"password", "pw"},
+                                                 {"name", std::string(10 * 1024, 'n')}, {"email", "n@example.org"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413) << page;
+  }
+  auto res = client.Post("/appgate_api/register.php", std::string(200 * 1024, 'x'), "application/octet-stream");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 413);
+  EXPECT_FALSE(server->accounts().Find("kid8"));
+}
+
+TEST_F(AccountServerTest, FailedLoginsAreLimitedPerIdWithinAMinute) {
+  Start(true, 3, 100);
+  ASSERT_EQ(Register("mina01", "right", "Mina", "mina@example.org"), "Successfully Registered User");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Login("mina01", "wrong"), "Wrong Password");
+  EXPECT_EQ(Login("mina01", "right"), "Too many attempts. Please wait a minute.");
+  // Another ID from the same address is not held back by this one.
+  ASSERT_EQ(Register("kid777", "pw", "Kid", "kid@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("kid777", "pw").rfind("Login Successfully ", 0), 0u);
+}
+
+TEST_F(AccountServerTest, FailedLoginsAreLimitedPerAddress) {
+  Start(true, 100, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Login("user" + std::to_string(i), "x"), "Wrong UserID");
+  EXPECT_EQ(Login("user9", "x"), "Too many attempts. Please wait a minute.");
+}
+
+TEST(LoginLimiterTest, FailuresAgeOutAfterTheWindow) {
+  LoginLimiter limiter(2, 0, std::chrono::seconds(60));
+  const auto t0 = LoginLimiter::Clock::time_point{} + std::chrono::hours(1);
+  limiter.Failed("a", "1.2.3.4", t0);
+  limiter.Failed("a", "1.2.3.4", t0 + std::chrono::seconds(30));
+  EXPECT_FALSE(limiter.Allowed("a", "1.2.3.4", t0 + std::chrono::seconds(59)));
+  EXPECT_TRUE(limiter.Allowed("a", "1.2.3.4", t0 + std::chrono::seconds(60)));
+  EXPECT_TRUE(limiter.Allowed("b", "1.2.3.4", t0 + std::chrono::seconds(31)));
+}
+
+TEST_F(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  std::atomic<int> good{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 20; ++t) {
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", server->port());
+      client.set_read_timeout(30);
+      for (int i = 0; i < 10; ++i) {
+        auto res = client.Post("/appgate_api/login.php",
+                               httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"},
+                                               {"device_code", "d"}});
+        if (res && res->status == 200 && res->body.rfind("Login Successfully ", 0) == 0) ++good;
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(good.load(), 200);
+}
+
+TEST_F(AccountServerTest, VerifyCommandMarksTheAccount) {
+  Start(false);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  const std::string db = (dir.path() / "accounts.db").string();
+  const std::string cmd = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db + "' mina01 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(Login("mina01", "pw").rfind("Login Successfully ", 0), 0u);
+  const std::string missing = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db + "' nobody 2> /dev/null";
+  EXPECT_NE(std::system(missing.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace arbook::test
