@@ -2,14 +2,41 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
 #include <sodium.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "server/connection_queue.h"
 #include "server/content_routes.h"
 
 namespace arbook {
+
+namespace {
+
+// The HTTP library listens with a backlog of five, so a burst of connections (a crowd, or
+// someone opening hundreds that send nothing) overflows the accept queue and every later
+// client waits a second or more for its SYN to be sent again. listen() may be called again on
+// a listening socket to change its backlog; the library does not hand out its socket, so it is
+// found as the listening TCP socket of this process bound to our port.
+void WidenListenBacklog(int port) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_storage addr{};
+    socklen_t addrLen = sizeof addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0) continue;
+    int boundPort = 0;
+    if (addr.ss_family == AF_INET) boundPort = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    if (addr.ss_family == AF_INET6) boundPort = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    if (boundPort == port) ::listen(fd, SOMAXCONN);
+  }
+}
+
+}  // namespace
 
 ArbookServer::ArbookServer(ServerOptions options)
     : options_(std::move(options)),
@@ -21,10 +48,8 @@ ArbookServer::ArbookServer(ServerOptions options)
   http_->set_read_timeout(options_.readTimeoutSeconds);
   http_->set_write_timeout(options_.writeTimeoutSeconds);
   http_->set_payload_max_length(options_.maxRequestBytes);
-  const int workers = options_.workers > 0
-                          ? options_.workers
-                          : std::max(8, 4 * static_cast<int>(std::thread::hardware_concurrency()));
-  http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+  const std::size_t maxConnections = static_cast<std::size_t>(options_.maxConnections);
+  http_->new_task_queue = [maxConnections] { return new ConnectionQueue(maxConnections); };
   AddContentRoutes(*http_, options_.content);
 
   AccountOptions& a = accounts_->options;
@@ -67,6 +92,7 @@ bool ArbookServer::Start(std::string* error) {
     return false;
   }
   port_ = bound;
+  WidenListenBacklog(bound);
   thread_ = std::thread([this] { http_->listen_after_bind(); });
   // stop() only takes effect once the loop runs, so Start returns when it does.
   while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

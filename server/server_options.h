@@ -17,7 +17,7 @@ struct ServerOptions {
   int readTimeoutSeconds = 10;
   int writeTimeoutSeconds = 10;
   std::size_t maxRequestBytes = 64 * 1024;
-  int workers = 0;            // 0: four per processor, at least eight
+  int maxConnections = 1024;  // connections handled at once; later ones wait
   int loginFailsPerId = 10;   // failed logins per ID within a minute
   int loginFailsPerAddress = 30;
   bool cheapHash = false;     // the lowest Argon2id cost, for tests only

@@ -1,8 +1,13 @@
 // arbook-server's account pages over real HTTP on 127.0.0.1: the answers the app maps, the
 // e-mail verification state, what is stored (hashes only, values literally, the last login's
 // title and device code), the limits, and concurrent logins.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -193,6 +198,62 @@ TEST_F(AccountServerTest, VerifyCommandMarksTheAccount) {
   EXPECT_EQ(Login("mina01", "pw").rfind("Login Successfully ", 0), 0u);
   const std::string missing = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db + "' nobody 2> /dev/null";
   EXPECT_NE(std::system(missing.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace arbook::test
+
+namespace arbook::test {
+namespace {
+
+// A connection from `source` (another loopback address) that sends nothing.
+int IdleConnection(const char* source, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &from.sin_addr);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < 1200) GTEST_SKIP() << "too few file descriptors for the test";
+
+  WriteFile(dir.path() / "bk" / "Video_BK", "video bytes");
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  std::vector<int> idle;
+  for (int i = 0; i < 500; ++i) {
+    const std::string source = "127.0.0." + std::to_string(2 + i % 50);
+    const int fd = IdleConnection(source.c_str(), server->port());
+    ASSERT_GE(fd, 0) << source;
+    idle.push_back(fd);
+  }
+  // Let the server take them all in; each stays held until the keep-alive time (1 s) ends it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Login("mina01", "pw").rfind("Login Successfully ", 0), 0u);
+  httplib::Client client("127.0.0.1", server->port());
+  auto head = client.Head("/bk/Video_BK");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  for (int fd : idle) ::close(fd);
 }
 
 }  // namespace
