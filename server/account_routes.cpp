@@ -49,8 +49,9 @@ bool IsValidEmail(const std::string& email) {
 
 std::string LoginAnswer(AccountService& s, const std::string& id, const std::string& password,
                         const std::string& title, const std::string& deviceCode, const std::string& address) {
+  if (!s.store) return "Login failed, please try again later";
   if (s.limiter && !s.limiter->Allowed(id, address)) return kTooMany;
-  const std::optional<Account> account = id.size() <= s.options.maxFieldBytes ? s.store.Find(id) : std::nullopt;
+  const std::optional<Account> account = id.size() <= s.options.maxFieldBytes ? s.store->Find(id) : std::nullopt;
   if (!account) {
     if (s.limiter) s.limiter->Failed(id, address);
     return "Wrong UserID";
@@ -62,13 +63,14 @@ std::string LoginAnswer(AccountService& s, const std::string& id, const std::str
   if (!account->verified) return "Email has not been verified";
   const std::string keptTitle = title.substr(0, s.options.maxFieldBytes);
   const std::string keptDevice = deviceCode.substr(0, s.options.maxFieldBytes);
-  s.store.RecordLogin(id, keptTitle, keptDevice, UtcNow());
+  s.store->RecordLogin(id, keptTitle, keptDevice, UtcNow());
   return "Login Successfully \nUser Name: " + account->name + "\nUser email: " + account->email +
          "\nRegister Date: " + account->registeredAt + "\n";
 }
 
 std::string RegisterAnswer(AccountService& s, const std::string& id, const std::string& password,
                            const std::string& name, const std::string& email) {
+  if (!s.store) return "Registration failed, please try again later";
   if (id.empty()) return "ID Empty";
   if (password.empty()) return "password Empty";
   if (name.empty()) return "Name Empty";
@@ -89,7 +91,7 @@ std::string RegisterAnswer(AccountService& s, const std::string& id, const std::
   account.email = email;
   account.verified = s.options.verifyOnRegister;
   account.registeredAt = UtcNow();
-  switch (s.store.Add(account)) {
+  switch (s.store->Add(account)) {
     case AddResult::Added:
       return "Successfully Registered User";
     case AddResult::IdUsed:

@@ -25,7 +25,7 @@ struct AccountOptions {
 };
 
 struct AccountService {
-  AccountStore store;
+  std::unique_ptr<AccountStore> store;
   AccountOptions options;
   std::unique_ptr<LoginLimiter> limiter;
 };

@@ -1,5 +1,7 @@
 #include "server/account_store.h"
 
+#include "server/postgres_account_store.h"
+
 #include <sqlite3.h>
 
 #include <ctime>
@@ -51,6 +53,17 @@ class Statement {
 
 }  // namespace
 
+bool IsPostgresAddress(const std::string& db) {
+  return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<AccountStore> OpenAccountStore(const std::string& db, std::string* error) {
+  if (IsPostgresAddress(db)) return OpenPostgresAccountStore(db, error);
+  auto store = std::make_unique<SqliteAccountStore>();
+  if (!store->Open(db, error)) return nullptr;
+  return store;
+}
+
 std::string UtcNow() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -60,11 +73,11 @@ std::string UtcNow() {
   return buf;
 }
 
-AccountStore::~AccountStore() {
+SqliteAccountStore::~SqliteAccountStore() {
   if (db_) sqlite3_close(db_);
 }
 
-bool AccountStore::Open(const std::string& path, std::string* error) {
+bool SqliteAccountStore::Open(const std::string& path, std::string* error) {
   std::lock_guard lock(mutex_);
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -87,7 +100,7 @@ bool AccountStore::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-AddResult AccountStore::Add(const Account& a) {
+AddResult SqliteAccountStore::Add(const Account& a) {
   std::lock_guard lock(mutex_);
   if (!db_) return AddResult::Failed;
   {
@@ -113,7 +126,7 @@ AddResult AccountStore::Add(const Account& a) {
   return AddResult::Failed;
 }
 
-std::optional<Account> AccountStore::Find(const std::string& id) {
+std::optional<Account> SqliteAccountStore::Find(const std::string& id) {
   std::lock_guard lock(mutex_);
   if (!db_) return std::nullopt;
   Statement q(db_, "SELECT id, password_hash, name, email, verified, registered_at FROM accounts WHERE id = ?1");
@@ -128,7 +141,7 @@ std::optional<Account> AccountStore::Find(const std::string& id) {
   return a;
 }
 
-bool AccountStore::RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
+bool SqliteAccountStore::RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
                                const std::string& at) {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
@@ -136,14 +149,14 @@ bool AccountStore::RecordLogin(const std::string& id, const std::string& title, 
   return u.Bind(1, title).Bind(2, deviceCode).Bind(3, at).Bind(4, id).Step() == SQLITE_DONE;
 }
 
-bool AccountStore::Verify(const std::string& id) {
+bool SqliteAccountStore::Verify(const std::string& id) {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
   Statement u(db_, "UPDATE accounts SET verified = 1 WHERE id = ?1");
   return u.Bind(1, id).Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
-std::optional<std::pair<std::string, std::string>> AccountStore::LastLogin(const std::string& id) {
+std::optional<std::pair<std::string, std::string>> SqliteAccountStore::LastLogin(const std::string& id) {
   std::lock_guard lock(mutex_);
   if (!db_) return std::nullopt;
   Statement q(db_, "SELECT last_title, last_device_code FROM accounts WHERE id = ?1 AND last_login_at IS NOT NULL");

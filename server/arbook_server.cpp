@@ -81,8 +81,9 @@ bool ArbookServer::Start(std::string* error) {
     *error = "libsodium cannot start";
     return false;
   }
-  const std::filesystem::path db = options_.db.empty() ? options_.content / "accounts.db" : options_.db;
-  if (!accounts_->store.Open(db.string(), error)) return false;
+  const std::string db = options_.db.empty() ? (options_.content / "accounts.db").string() : options_.db.string();
+  accounts_->store = OpenAccountStore(db, error);
+  if (!accounts_->store) return false;
   const int bound = options_.port == 0 ? http_->bind_to_any_port(options_.host)
                                        : (http_->bind_to_port(options_.host, options_.port)
                                               ? options_.port

@@ -33,7 +33,7 @@ class ArbookServer {
   // For routes added by other services before Start().
   httplib::Server& http() { return *http_; }
   // The account service's store (open once Start() has succeeded).
-  AccountStore& accounts() { return accounts_->store; }
+  AccountStore& accounts() { return *accounts_->store; }
 
  private:
   ServerOptions options_;

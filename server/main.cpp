@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   if (parsed.verify) {
-    arbook::AccountStore store;
     std::string error;
-    if (!store.Open(parsed.verifyCommand.db.string(), &error)) {
+    const auto store = arbook::OpenAccountStore(parsed.verifyCommand.db.string(), &error);
+    if (!store) {
       std::fprintf(stderr, "arbook-server: %s\n", error.c_str());
       return 1;
     }
-    if (!store.Verify(parsed.verifyCommand.id)) {
+    if (!store->Verify(parsed.verifyCommand.id)) {
       std::fprintf(stderr, "arbook-server: no account %s\n", parsed.verifyCommand.id.c_str());
       return 1;
     }

@@ -10,7 +10,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0 picks a free port
   std::filesystem::path content;  // serves content/bk/... under /bk/
-  std::filesystem::path db;       // account database (SQLite); content/accounts.db when empty
+  std::filesystem::path db;       // SQLite file or postgresql:// address; content/accounts.db when empty
   bool verifyOnRegister = false;  // new accounts start verified (local use)
 
   // Limits; every one has a default fit for a small deployment.

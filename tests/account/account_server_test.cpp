@@ -15,17 +15,42 @@
 #include <sstream>
 
 #include "account_fixture.h"
+#include "postgres_server.h"
 #include "server/account_routes.h"
 
 namespace arbook::test {
 namespace {
 
-class AccountServerTest : public ::testing::Test {
+// Every case runs against the SQLite file and against PostgreSQL.
+class AccountServerTest : public ::testing::TestWithParam<std::string> {
  protected:
+  bool Postgres() const { return GetParam() == "postgres"; }
+  void SetUp() override {
+    if (Postgres()) {
+      PostgresServer* pg = PostgresServer::Get();
+      ASSERT_NE(pg, nullptr) << "PostgreSQL could not be started for the tests";
+      db = pg->NewDatabase();
+    } else {
+      db = (dir.path() / "accounts.db").string();
+    }
+  }
+  std::unique_ptr<ArbookServer> MakeServer(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
+    ServerOptions o;
+    o.content = dir.path();
+    o.db = db;
+    o.verifyOnRegister = verifyOnRegister;
+    o.cheapHash = true;
+    o.loginFailsPerId = failsPerId;
+    o.loginFailsPerAddress = failsPerAddress;
+    auto s = std::make_unique<ArbookServer>(o);
+    std::string error;
+    EXPECT_TRUE(s->Start(&error)) << error;
+    return s;
+  }
   void Start(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
     ServerOptions o;
     o.content = dir.path();
-    o.db = dir.path() / "accounts.db";
+    o.db = db;
     o.verifyOnRegister = verifyOnRegister;
     o.cheapHash = true;
     o.loginFailsPerId = failsPerId;
@@ -59,10 +84,30 @@ class AccountServerTest : public ::testing::Test {
   }
 
   ScratchDir dir;
+  std::string db;
   std::unique_ptr<ArbookServer> server;
 };
 
-TEST_F(AccountServerTest, RegisterVerifyAndLogIn) {
+INSTANTIATE_TEST_SUITE_P(Stores, AccountServerTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(AccountServerTest, TwoServersOnOneStoreSeeEachOthersRegistrations) {
+  Start(true);
+  auto second = MakeServer(true);
+  ASSERT_TRUE(second);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  httplib::Client other("127.0.0.1", second->port());
+  auto res = other.Post("/appgate_api/login.php",
+                        httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body.rfind("Login Successfully ", 0), 0u) << res->body;
+  auto dup = other.Post("/appgate_api/register.php",
+                        httplib::Params{{"username", "mina01"}, {"password", "x"}, {"name", "n"}, {"email", "o@example.org"}});
+  ASSERT_TRUE(dup);
+  EXPECT_EQ(dup->body, "This ID is already used");
+}
+
+TEST_P(AccountServerTest, RegisterVerifyAndLogIn) {
   Start(false);
   EXPECT_EQ(Register("mina01", "Open Sesame 9", "Mina Park", "mina@example.org"), "Successfully Registered User");
   EXPECT_EQ(Login("mina01", "Open Sesame 9"), "Email has not been verified");
@@ -82,7 +127,7 @@ TEST_F(AccountServerTest, RegisterVerifyAndLogIn) {
   EXPECT_EQ(server->accounts().Verify("nobody"), false);
 }
 
-TEST_F(AccountServerTest, RegistrationRefusalsInOrder) {
+TEST_P(AccountServerTest, RegistrationRefusalsInOrder) {
   Start(true);
   ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
   struct Case {
@@ -103,7 +148,7 @@ TEST_F(AccountServerTest, RegistrationRefusalsInOrder) {
   for (const Case& c : cases) EXPECT_EQ(Register(c.id, c.pw, c.name, c.email), c.answer) << c.id << "/" << c.email;
 }
 
-TEST_F(AccountServerTest, StoresHashesAndValuesLiterally) {
+TEST_P(AccountServerTest, StoresHashesAndValuesLiterally) {
   Start(true);
   const std::string sqlName = "Bobby'); DROP TABLE accounts;--";
   const std::string password = "TypedPassword-4711";
@@ -116,10 +161,10 @@ TEST_F(AccountServerTest, StoresHashesAndValuesLiterally) {
   EXPECT_EQ(account->name, sqlName);
   EXPECT_EQ(account->passwordHash.rfind("$argon2id$", 0), 0u);
   server->Stop();
-  EXPECT_EQ(DbBytes().find(password), std::string::npos);
+  if (!Postgres()) EXPECT_EQ(DbBytes().find(password), std::string::npos);
 }
 
-TEST_F(AccountServerTest, OversizedValuesAreRefusedNotStored) {
+TEST_P(AccountServerTest, OversizedValuesAreRefusedNotStored) {
   Start(true);
   const std::string big(2 * 1024, 'a');
   EXPECT_EQ(Register(big, "pw", "n", "n@example.org"), "Invalid ID format");
@@ -142,7 +187,7 @@ TEST_F(AccountServerTest, OversizedValuesAreRefusedNotStored) {
   EXPECT_FALSE(server->accounts().Find("kid8"));
 }
 
-TEST_F(AccountServerTest, FailedLoginsAreLimitedPerIdWithinAMinute) {
+TEST_P(AccountServerTest, FailedLoginsAreLimitedPerIdWithinAMinute) {
   Start(true, 3, 100);
   ASSERT_EQ(Register("mina01", "right", "Mina", "mina@example.org"), "Successfully Registered User");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Login("mina01", "wrong"), "Wrong Password");
@@ -152,7 +197,7 @@ TEST_F(AccountServerTest, FailedLoginsAreLimitedPerIdWithinAMinute) {
   EXPECT_EQ(Login("kid777", "pw").rfind("Login Successfully ", 0), 0u);
 }
 
-TEST_F(AccountServerTest, FailedLoginsAreLimitedPerAddress) {
+TEST_P(AccountServerTest, FailedLoginsAreLimitedPerAddress) {
   Start(true, 100, 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Login("user" + std::to_string(i), "x"), "Wrong UserID");
   EXPECT_EQ(Login("user9", "x"), "Too many attempts. Please wait a minute.");
@@ -168,7 +213,7 @@ TEST(LoginLimiterTest, FailuresAgeOutAfterTheWindow) {
   EXPECT_TRUE(limiter.Allowed("b", "1.2.3.4", t0 + std::chrono::seconds(31)));
 }
 
-TEST_F(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
+TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
   Start(true);
   ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
   std::atomic<int> good{0};
@@ -189,10 +234,9 @@ TEST_F(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
   EXPECT_EQ(good.load(), 200);
 }
 
-TEST_F(AccountServerTest, VerifyCommandMarksTheAccount) {
+TEST_P(AccountServerTest, VerifyCommandMarksTheAccount) {
   Start(false);
   ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
-  const std::string db = (dir.path() / "accounts.db").string();
   const std::string cmd = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db + "' mina01 > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(Login("mina01", "pw").rfind("Login Successfully ", 0), 0u);
@@ -227,7 +271,7 @@ int IdleConnection(const char* source, int port) {
   return fd;
 }
 
-TEST_F(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
+TEST_P(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
