@@ -17,17 +17,45 @@ std::string Field(const httplib::Request& req, const char* name) {
 
 void Answer(httplib::Response& res, const std::string& text) { res.set_content(text, "text/plain; charset=utf-8"); }
 
-std::string Hash(const AccountOptions& o, const std::string& password) {
+// Holds a hash slot for its scope.
+struct HashSlot {
+  explicit HashSlot(HashGate* g) : gate(g) {
+    if (gate) gate->Enter();
+  }
+  ~HashSlot() {
+    if (gate) gate->Leave();
+  }
+  HashGate* gate;
+};
+
+std::string Hash(AccountService& s, const std::string& password) {
+  HashSlot slot(s.hashGate.get());
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, password.data(), password.size(), o.hashOps, o.hashMemory) != 0) return {};
+  if (crypto_pwhash_str(out, password.data(), password.size(), s.options.hashOps, s.options.hashMemory) != 0)
+    return {};
   return out;
 }
 
-bool Matches(const std::string& hash, const std::string& password) {
+bool Matches(AccountService& s, const std::string& hash, const std::string& password) {
+  HashSlot slot(s.hashGate.get());
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
 }  // namespace
+
+void HashGate::Enter() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [this] { return free_ > 0; });
+  --free_;
+}
+
+void HashGate::Leave() {
+  {
+    std::lock_guard lock(mutex_);
+    ++free_;
+  }
+  cv_.notify_one();
+}
 
 bool IsValidId(const std::string& id) {
   if (id.size() < 3 || id.size() > 20) return false;
@@ -56,7 +84,7 @@ std::string LoginAnswer(AccountService& s, const std::string& id, const std::str
     if (s.limiter) s.limiter->Failed(id, address);
     return "Wrong UserID";
   }
-  if (password.size() > s.options.maxFieldBytes || !Matches(account->passwordHash, password)) {
+  if (password.size() > s.options.maxFieldBytes || !Matches(s, account->passwordHash, password)) {
     if (s.limiter) s.limiter->Failed(id, address);
     return "Wrong Password";
   }
@@ -85,7 +113,7 @@ std::string RegisterAnswer(AccountService& s, const std::string& id, const std::
     if (c < 0x20 || c == 0x7f) return "Name has characters that cannot be used";
   Account account;
   account.id = id;
-  account.passwordHash = Hash(s.options, password);
+  account.passwordHash = Hash(s, password);
   if (account.passwordHash.empty()) return "Registration failed, please try again later";
   account.name = name;
   account.email = email;

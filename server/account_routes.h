@@ -2,7 +2,9 @@
 // The account pages of arbook-server: POST "/appgate_api/login.php" and
 // "/appgate_api/register.php" with HTML form fields, answered in plain text with exactly the
 // texts the app maps. Passwords are kept as Argon2id hashes only.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/account_store.h"
@@ -22,12 +24,29 @@ struct AccountOptions {
   unsigned long long hashOps = 2;
   std::size_t hashMemory = 64u << 20;
   std::size_t maxFieldBytes = 256;  // a longer field value is refused
+  // Password hashes computed at once; each takes hashMemory, so a flood of logins must not
+  // run them all together. 0: one per processor.
+  unsigned hashSlots = 0;
+};
+
+// At most `slots` holders at a time; the others wait their turn.
+class HashGate {
+ public:
+  explicit HashGate(unsigned slots) : free_(slots > 0 ? slots : 1) {}
+  void Enter();
+  void Leave();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  unsigned free_;
 };
 
 struct AccountService {
   std::unique_ptr<AccountStore> store;
   AccountOptions options;
   std::unique_ptr<LoginLimiter> limiter;
+  std::unique_ptr<HashGate> hashGate;
 };
 
 // Adds the two pages; `service` must outlive the server.

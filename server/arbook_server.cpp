@@ -61,6 +61,9 @@ ArbookServer::ArbookServer(ServerOptions options)
     a.hashOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
     a.hashMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
   }
+  const unsigned slots = options_.hashSlots > 0 ? static_cast<unsigned>(options_.hashSlots)
+                                               : std::max(1u, std::thread::hardware_concurrency());
+  accounts_->hashGate = std::make_unique<HashGate>(slots);
   accounts_->limiter = std::make_unique<LoginLimiter>(options_.loginFailsPerId, options_.loginFailsPerAddress);
   AddAccountRoutes(*http_, *accounts_);
 }

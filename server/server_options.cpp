@@ -7,6 +7,7 @@ namespace arbook {
 const char* const kServerUsage =
     "usage: arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register]\n"
     "                     [--read-timeout S] [--write-timeout S] [--max-request-bytes N] [--max-connections N]\n"
+    "                     [--hash-slots N]\n"
     "                     [--login-fails-per-id N] [--login-fails-per-address N] [--cheap-hash]\n"
     "       arbook-server verify --db FILE ID\n";
 
@@ -54,7 +55,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     const bool takesValue = a == "--host" || a == "--port" || a == "--content" || a == "--db" ||
                             a == "--read-timeout" || a == "--write-timeout" || a == "--max-request-bytes" ||
-                            a == "--max-connections" || a == "--login-fails-per-id" || a == "--login-fails-per-address";
+                            a == "--max-connections" || a == "--hash-slots" || a == "--login-fails-per-id" || a == "--login-fails-per-address";
     if (takesValue && i + 1 >= args.size()) return Fail("missing value for " + a);
     long long n = 0;
     auto number = [&](long long min, long long max) {
@@ -84,6 +85,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (a == "--max-connections") {
       if (!number(1, 65536)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxConnections = static_cast<int>(n);
+    } else if (a == "--hash-slots") {
+      if (!number(1, 4096)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.hashSlots = static_cast<int>(n);
     } else if (a == "--login-fails-per-id" || a == "--login-fails-per-address") {
       if (!number(0, 1000000)) return Fail("bad value for " + a + ": " + args[i]);
       (a == "--login-fails-per-id" ? r.options.loginFailsPerId : r.options.loginFailsPerAddress) =

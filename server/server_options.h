@@ -20,6 +20,7 @@ struct ServerOptions {
   int maxConnections = 1024;  // connections handled at once; later ones wait
   int loginFailsPerId = 10;   // failed logins per ID within a minute
   int loginFailsPerAddress = 30;
+  int hashSlots = 0;          // password hashes at once; 0: one per processor
   bool cheapHash = false;     // the lowest Argon2id cost, for tests only
 };
 

@@ -302,3 +302,31 @@ TEST_P(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
 
 }  // namespace
 }  // namespace arbook::test
+
+namespace arbook::test {
+namespace {
+
+TEST(HashGateTest, NoMoreHoldersThanSlots) {
+  HashGate gate(2);
+  std::atomic<int> inside{0}, most{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) {
+        gate.Enter();
+        const int now = ++inside;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --inside;
+        gate.Leave();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(most.load(), 2);
+}
+
+}  // namespace
+}  // namespace arbook::test
