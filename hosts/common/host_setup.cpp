@@ -1,5 +1,7 @@
 #include "hosts/common/host_setup.h"
 
+#include "hosts/common/host_platform.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -38,9 +40,9 @@ bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::os
     error = "cannot create the data directory " + settings.dataDir;
     return false;
   }
-  if (!settings.keyFile.empty()) {
+  if (const std::string keyFile = HostKeyFile(settings); !keyFile.empty()) {
     const fs::path data = fs::weakly_canonical(settings.dataDir, ec);
-    const fs::path key = fs::weakly_canonical(settings.keyFile, ec);
+    const fs::path key = fs::weakly_canonical(keyFile, ec);
     auto [d, k] = std::mismatch(data.begin(), data.end(), key.begin(), key.end());
     // The key protects what the data directory holds, so it must not live there.
     if (d == data.end()) {

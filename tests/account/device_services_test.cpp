@@ -86,3 +86,25 @@ TEST(BrowserOpenerTest, OnlyWebAddressesAreOpened) {
 
 }  // namespace
 }  // namespace arbook::test
+
+#include <sstream>
+
+#include "hosts/common/host_setup.h"
+
+namespace arbook::test {
+namespace {
+
+TEST(HostKeyFileTest, AKeyFileInsideTheDataDirectoryIsRefused) {
+  ScratchDir dir;
+  Settings settings;
+  settings.dataDir = (dir.path() / "data").string();
+  settings.keyFile = (dir.path() / "data" / "keys" / "device.key").string();
+  HostFacts facts;
+  std::ostringstream err;
+  std::string error;
+  EXPECT_FALSE(SetUpHostPlatform(settings, facts, err, error));
+  EXPECT_EQ(error, "the key file must be outside the data directory");
+}
+
+}  // namespace
+}  // namespace arbook::test

@@ -274,3 +274,21 @@ TEST_F(LoginScreenTest, AFieldAboveTheKeyboardMovesNothing) {
 
 }  // namespace
 }  // namespace arbook::test
+
+namespace arbook::test {
+namespace {
+
+TEST_F(LoginScreenTest, KoreanMovesTheButtonLabelsDownByAThirdOfTheirSize) {
+  Preferences::SetString("lang", "kor");
+  OpenLogin();
+  ASSERT_EQ(Data::font(), Data::korFont());
+  ASSERT_FALSE(login->checkAligns.empty());
+  for (const Ref<Text>& t : login->checkAligns) {
+    ASSERT_TRUE(t);
+    EXPECT_FLOAT_EQ(RectTransformOf(t->object())->offsetMax.y, -t->fontSize() / 3.0f) << t->object()->name;
+  }
+  EXPECT_EQ(login->logTitle->sprite(), Data::loginKor());
+}
+
+}  // namespace
+}  // namespace arbook::test

@@ -26,11 +26,19 @@ InputField* AddField(Object* panel, const std::string& name, float y, const std:
   return field;
 }
 
-Button* AddLabelButton(Object* panel, const std::string& op, float y, Vector2 size, const char* picture) {
+// A button with its label: a fixed size for the short labels (the Korean shift can then be
+// applied at the first frame), sized to fit for the long ones.
+Button* AddLabelButton(Object* panel, const std::string& op, float y, Vector2 size, const char* picture,
+                       bool fit = false) {
   Object* obj = Box(panel, "btn_" + op, {0.5f, 1}, {0, y}, size);
   Button* button = AddButton(obj, Picture(picture));
   obj->GetComponent<Image>()->SetPreserveAspect(false);
-  AddFitText(Fill(obj, "txt_" + op), "", 26, 46);
+  Object* label = Fill(obj, "txt_" + op);
+  if (fit) {
+    AddFitText(label, "", 26, 46);
+  } else {
+    AddText(label, "", 44);
+  }
   return button;
 }
 
@@ -70,7 +78,7 @@ std::unique_ptr<Object> BuildLoginUI() {
   AddLine(loginCell, "txt_LoginError", -570, 34, TextAnchor::MiddleCenter)->SetWrap(true);
   Button* lLogin = AddLabelButton(loginCell, "lLogin", -720, {560, 130}, "infoButton");
   Button* lRegister = AddLabelButton(loginCell, "lRegister", -880, {560, 130}, "popupButton");
-  AddLabelButton(loginCell, "lFindAccount", -1040, {640, 110}, "popupButton");
+  AddLabelButton(loginCell, "lFindAccount", -1040, {700, 130}, "popupButton", true);
 
   // Registration panel.
   Object* registerCell = Panel(root.get(), "registerCell");
@@ -81,8 +89,8 @@ std::unique_ptr<Object> BuildLoginUI() {
   AddField(registerCell, "fld_Name", -560, "txt_NameHint", false);
   AddField(registerCell, "fld_Email", -700, "txt_EmailHint", false);
   AddLine(registerCell, "txt_RegisterError", -810, 34, TextAnchor::MiddleCenter)->SetWrap(true);
-  Button* rRegister = AddLabelButton(registerCell, "rRegister", -950, {560, 130}, "infoButton");
-  Button* rLogin = AddLabelButton(registerCell, "rLogin", -1100, {560, 120}, "popupButton");
+  AddLabelButton(registerCell, "rRegister", -950, {560, 130}, "infoButton");
+  AddLabelButton(registerCell, "rLogin", -1100, {560, 120}, "popupButton");
 
   // Member panel, drawn over the login panel while a user is logged in.
   Object* infoCell = Panel(root.get(), "infoCell");
@@ -95,11 +103,12 @@ std::unique_ptr<Object> BuildLoginUI() {
     AddLine(infoCell, labels[i], y, 40, TextAnchor::MiddleLeft, 70, -650);
     AddLine(infoCell, values[i], y, 40, TextAnchor::MiddleLeft, 290, -60);
   }
-  Button* logout = AddLabelButton(infoCell, "Logout", -850, {560, 130}, "infoButton");
-  AddLabelButton(infoCell, "ChangePW", -1010, {560, 120}, "popupButton");
+  AddLabelButton(infoCell, "Logout", -850, {560, 130}, "infoButton");
+  AddLabelButton(infoCell, "ChangePW", -1010, {560, 120}, "popupButton", true);
 
-  // The button labels sit on pictures; the Korean font needs its shift there.
-  for (Button* b : {lLogin, lRegister, rRegister, rLogin, logout})
+  // The button labels sit on pictures; the Korean font needs its shift there. The shift reaches
+  // visible texts only, and at the first frame only the login panel is shown.
+  for (Button* b : {lLogin, lRegister})
     if (Text* t = b->object()->GetComponentInChildren<Text>(true)) login->checkAligns.push_back(t);
   return root;
 }
