@@ -90,7 +90,9 @@ WebRequestPtr Post(const std::string& page, const FormFields& form) {
   const std::string url = Settings::Current().AccountUrl(page);
   WebClient* client = WebService::Current();
   if (!client) return std::make_shared<UnsentRequest>(url);
-  return client->PostForm(url, form);
+  WebRequestPtr request = client->PostForm(url, form);
+  request->SetTimeout(requestTimeoutSeconds);
+  return request;
 }
 
 std::string FailureText(const WebRequest& request) {

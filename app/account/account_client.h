@@ -34,8 +34,12 @@ FormFields LoginForm(const std::string& id, const std::string& password, const s
                      const std::string& deviceCode);
 FormFields RegisterForm(const std::vector<std::string>& inputs, const std::string& title);
 
-// Posts a form to the account page; a request that failed at once when no web client is
-// installed.
+// The longest an account request may take, connecting and waiting included: a dead or silent
+// service then reports a failed request instead of leaving the screen (or start-up) waiting.
+inline double requestTimeoutSeconds = 30;
+
+// Posts a form to the account page, limited to requestTimeoutSeconds; a request that failed
+// at once when no web client is installed.
 WebRequestPtr Post(const std::string& page, const FormFields& form);
 
 // The answer of a finished request, mapped by the operation's table. A failed request gives

@@ -1,6 +1,11 @@
 // The account protocol as StartNetwork speaks it: checks before sending, the forms, and the
 // mapping of every answer, against a scripted server (answers the real one never gives) and an
 // unreachable address. Each case also checks that `output` is called exactly once.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "account/account_client.h"
 #include "account_fixture.h"
 #include "platform/services/localization.h"
 
@@ -161,6 +166,29 @@ TEST_F(AccountClientTest, UnreachableServiceGivesThePlatformsErrorAndStaysLogged
   EXPECT_FALSE(r.output.empty());
   EXPECT_TRUE(Data::userInfo()->id.empty());
   EXPECT_FALSE(Data::isLogined());
+}
+
+TEST_F(AccountClientTest, AServiceThatNeverAnswersEndsInAFailureReport) {
+  // A listening socket nobody accepts on: the connection is made, the form sent, and nothing
+  // comes back. The account request's time-out (30 s; 4 s here) ends it.
+  account::requestTimeoutSeconds = 4;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  UseAccountUrl("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+  const auto start = std::chrono::steady_clock::now();
+  const Report r = RunNetwork(Enums::SignalType::Login, {"mina", "pw"});
+  ::close(fd);
+  account::requestTimeoutSeconds = 30;
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(r.pos, 0);
+  EXPECT_FALSE(r.output.empty());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
 }
 
 TEST_F(AccountClientTest, AnHttpErrorStatusIsAFailureEvenWithASuccessBody) {

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "account/account_client.h"
 #include "account/ar_camera_switch.h"
 #include "platform/backends/sim/sim_services.h"
 #include "platform/services/app_assets.h"
@@ -64,6 +65,7 @@ AccountFixture::AccountFixture() {
   MainController::isExit = false;
   ObjectTracker::Instance().Reset();
   ArCameraSwitch::hook = nullptr;
+  account::requestTimeoutSeconds = 30;
 
   engine = std::make_unique<Engine>();
   events = std::make_unique<EventSystem>(*engine);
