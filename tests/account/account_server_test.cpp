@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <latch>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "account_fixture.h"
 #include "postgres_server.h"
+#include "server_process.h"
 #include "server/account_routes.h"
 
 namespace arbook::test {
@@ -33,19 +35,6 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
     } else {
       db = (dir.path() / "accounts.db").string();
     }
-  }
-  std::unique_ptr<ArbookServer> MakeServer(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
-    ServerOptions o;
-    o.content = dir.path();
-    o.db = db;
-    o.verifyOnRegister = verifyOnRegister;
-    o.cheapHash = true;
-    o.loginFailsPerId = failsPerId;
-    o.loginFailsPerAddress = failsPerAddress;
-    auto s = std::make_unique<ArbookServer>(o);
-    std::string error;
-    EXPECT_TRUE(s->Start(&error)) << error;
-    return s;
   }
   void Start(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
     ServerOptions o;
@@ -91,20 +80,24 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
 INSTANTIATE_TEST_SUITE_P(Stores, AccountServerTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 
-TEST_P(AccountServerTest, TwoServersOnOneStoreSeeEachOthersRegistrations) {
-  Start(true);
-  auto second = MakeServer(true);
-  ASSERT_TRUE(second);
-  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
-  httplib::Client other("127.0.0.1", second->port());
-  auto res = other.Post("/appgate_api/login.php",
-                        httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->body.rfind("Login Successfully ", 0), 0u) << res->body;
-  auto dup = other.Post("/appgate_api/register.php",
-                        httplib::Params{{"username", "mina01"}, {"password", "x"}, {"name", "n"}, {"email", "o@example.org"}});
+TEST_P(AccountServerTest, TwoServerProcessesOnOneStoreSeeEachOthersRegistrations) {
+  ServerProcess first(dir.path().string(), {"--db", db, "--cheap-hash", "--verify-on-register"});
+  ServerProcess second(dir.path().string(), {"--db", db, "--cheap-hash", "--verify-on-register"});
+  ASSERT_TRUE(first.running()) << first.startLine();
+  ASSERT_TRUE(second.running()) << second.startLine();
+  httplib::Client a("127.0.0.1", first.port()), b("127.0.0.1", second.port());
+  auto reg = a.Post("/appgate_api/register.php", httplib::Params{{"username", "mina01"}, {"password", "pw"},
+                                                                  {"name", "Mina"}, {"email", "mina@example.org"}});
+  ASSERT_TRUE(reg);
+  ASSERT_EQ(reg->body, "Successfully Registered User");
+  auto login = b.Post("/appgate_api/login.php",
+                      httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->body.rfind("Login Successfully ", 0), 0u) << login->body;
+  auto dup = b.Post("/appgate_api/register.php", httplib::Params{{"username", "kid777"}, {"password", "pw"},
+                                                                  {"name", "Kid"}, {"email", "mina@example.org"}});
   ASSERT_TRUE(dup);
-  EXPECT_EQ(dup->body, "This ID is already used");
+  EXPECT_EQ(dup->body, "This email is already registered");
 }
 
 TEST_P(AccountServerTest, RegisterVerifyAndLogIn) {
@@ -217,19 +210,19 @@ TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
   Start(true);
   ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
   std::atomic<int> good{0};
+  std::latch start(201);
   std::vector<std::thread> clients;
-  for (int t = 0; t < 20; ++t) {
+  for (int t = 0; t < 200; ++t) {
     clients.emplace_back([&] {
       httplib::Client client("127.0.0.1", server->port());
-      client.set_read_timeout(30);
-      for (int i = 0; i < 10; ++i) {
-        auto res = client.Post("/appgate_api/login.php",
-                               httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"},
-                                               {"device_code", "d"}});
-        if (res && res->status == 200 && res->body.rfind("Login Successfully ", 0) == 0) ++good;
-      }
+      client.set_read_timeout(60);
+      start.arrive_and_wait();
+      auto res = client.Post("/appgate_api/login.php", httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"},
+                                                                       {"title", "bk"}, {"device_code", "d"}});
+      if (res && res->status == 200 && res->body.rfind("Login Successfully ", 0) == 0) ++good;
     });
   }
+  start.arrive_and_wait();
   for (auto& c : clients) c.join();
   EXPECT_EQ(good.load(), 200);
 }

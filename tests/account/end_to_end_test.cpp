@@ -12,57 +12,21 @@
 #include <fstream>
 
 #include "account_fixture.h"
-
-extern char** environ;
+#include "server_process.h"
 
 namespace arbook::test {
 namespace {
-
-pid_t Spawn(std::vector<std::string> args, int stdoutFd, int stderrFd = -1) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("ARBOOK_KEY_FILE", (dir.path() / "keys" / "device.key").c_str(), 1);
-    int out[2];
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    server = Spawn({ARBOOK_SERVER_BIN, "--host", "127.0.0.1", "--port", "0", "--content", ARBOOK_DEMO_DIR, "--db",
-                    db(), "--cheap-hash"},
-                   out[1]);
-    ::close(out[1]);
-    ASSERT_GT(server, 0);
-    std::string line;
-    char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(out[0]);
-    const std::string prefix = "listening on ";
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    url = "http://" + line.substr(prefix.size()) + "/";
+    server = std::make_unique<ServerProcess>(ARBOOK_DEMO_DIR, std::vector<std::string>{"--db", db(), "--cheap-hash"});
+    ASSERT_TRUE(server->running()) << server->startLine();
+    url = server->url();
   }
   void TearDown() override {
-    if (server > 0) {
-      ::kill(server, SIGTERM);
-      Wait(server);
-    }
+    server.reset();
     ::unsetenv("ARBOOK_KEY_FILE");
   }
   std::string db() const { return (dir.path() / "accounts.db").string(); }
@@ -76,15 +40,15 @@ class EndToEndTest : public ::testing::Test {
     if (offline) args.push_back("--offline");
     args.push_back(path);
     const int log = ::open((dir.path() / (name + ".log")).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t pid = Spawn(args, log, log);
+    const pid_t pid = SpawnProgram(args, log, log);
     ::close(log);
-    const int status = pid > 0 ? Wait(pid) : -1;
+    const int status = pid > 0 ? WaitProgram(pid) : -1;
     if (status != 0) ADD_FAILURE() << name << ":\n" << ReadFile(dir.path() / (name + ".log"));
     return status;
   }
 
   ScratchDir dir;
-  pid_t server = -1;
+  std::unique_ptr<ServerProcess> server;
   std::string url;
 };
 
@@ -140,9 +104,7 @@ TEST_F(EndToEndTest, RegisterVerifyLogInAndRestartOnlineAndOffline) {
                                 "expect //foLo_NameField text Mina Park\n"),
             0);
 
-  ::kill(server, SIGTERM);
-  Wait(server);
-  server = -1;
+  server->Stop();
   ASSERT_EQ(Drive("offline",
                   std::string(kStart) +
                       "until //loginTemp missing 5\n"
