@@ -31,8 +31,7 @@ struct HashSlot {
 std::string Hash(AccountService& s, const std::string& password) {
   HashSlot slot(s.hashGate.get());
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, password.data(), password.size(), s.options.hashOps, s.options.hashMemory) != 0)
-    return {};
+  if (crypto_pwhash_str(out, password.data(), password.size(), s.options.hashOps, s.options.hashMemory) != 0) return {};
   return out;
 }
 
@@ -75,8 +74,8 @@ bool IsValidEmail(const std::string& email) {
   return dot != std::string::npos && dot > 0 && dot + 1 < domain.size();
 }
 
-std::string LoginAnswer(AccountService& s, const std::string& id, const std::string& password,
-                        const std::string& title, const std::string& deviceCode, const std::string& address) {
+std::string LoginAnswer(AccountService& s, const std::string& id, const std::string& password, const std::string& title,
+                        const std::string& deviceCode, const std::string& address) {
   if (!s.store) return "Login failed, please try again later";
   if (s.limiter && !s.limiter->Allowed(id, address)) return kTooMany;
   const std::optional<Account> account = id.size() <= s.options.maxFieldBytes ? s.store->Find(id) : std::nullopt;

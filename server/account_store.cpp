@@ -1,10 +1,10 @@
 #include "server/account_store.h"
 
-#include "server/postgres_account_store.h"
-
 #include <sqlite3.h>
 
 #include <ctime>
+
+#include "server/postgres_account_store.h"
 
 namespace arbook {
 
@@ -31,8 +31,8 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return ok_; }
   Statement& Bind(int index, const std::string& value) {
-    ok_ = ok_ && sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
-                     SQLITE_OK;
+    ok_ = ok_ &&
+          sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     return *this;
   }
   Statement& Bind(int index, int value) {
@@ -142,7 +142,7 @@ std::optional<Account> SqliteAccountStore::Find(const std::string& id) {
 }
 
 bool SqliteAccountStore::RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
-                               const std::string& at) {
+                                     const std::string& at) {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
   Statement u(db_, "UPDATE accounts SET last_title = ?1, last_device_code = ?2, last_login_at = ?3 WHERE id = ?4");

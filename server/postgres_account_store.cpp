@@ -77,8 +77,8 @@ class PostgresAccountStore : public AccountStore {
 
   std::optional<Account> Find(const std::string& id) override {
     std::lock_guard lock(mutex_);
-    Result r = Exec("SELECT id, password_hash, name, email, verified, registered_at FROM accounts WHERE id = $1",
-                    {&id});
+    Result r =
+        Exec("SELECT id, password_hash, name, email, verified, registered_at FROM accounts WHERE id = $1", {&id});
     if (!r.ok() || r.rows() != 1) return std::nullopt;
     Account a;
     a.id = r.Text(0, 0);
@@ -106,8 +106,8 @@ class PostgresAccountStore : public AccountStore {
 
   std::optional<std::pair<std::string, std::string>> LastLogin(const std::string& id) override {
     std::lock_guard lock(mutex_);
-    Result r = Exec("SELECT last_title, last_device_code FROM accounts WHERE id = $1 AND last_login_at IS NOT NULL",
-                    {&id});
+    Result r =
+        Exec("SELECT last_title, last_device_code FROM accounts WHERE id = $1 AND last_login_at IS NOT NULL", {&id});
     if (!r.ok() || r.rows() != 1) return std::nullopt;
     return std::make_pair(r.Text(0, 0), r.Text(0, 1));
   }
@@ -122,8 +122,8 @@ class PostgresAccountStore : public AccountStore {
       formats.push_back(0);
     }
     for (int attempt = 0;; ++attempt) {
-      PGresult* res = PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                                   lengths.data(), formats.data(), 0);
+      PGresult* res = PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
+                                   formats.data(), 0);
       if (PQstatus(conn_) == CONNECTION_OK || attempt == 1) return Result(res);
       PQclear(res);
       PQreset(conn_);

@@ -55,7 +55,8 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     const bool takesValue = a == "--host" || a == "--port" || a == "--content" || a == "--db" ||
                             a == "--read-timeout" || a == "--write-timeout" || a == "--max-request-bytes" ||
-                            a == "--max-connections" || a == "--hash-slots" || a == "--login-fails-per-id" || a == "--login-fails-per-address";
+                            a == "--max-connections" || a == "--hash-slots" || a == "--login-fails-per-id" ||
+                            a == "--login-fails-per-address";
     if (takesValue && i + 1 >= args.size()) return Fail("missing value for " + a);
     long long n = 0;
     auto number = [&](long long min, long long max) {
@@ -90,8 +91,7 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
       r.options.hashSlots = static_cast<int>(n);
     } else if (a == "--login-fails-per-id" || a == "--login-fails-per-address") {
       if (!number(0, 1000000)) return Fail("bad value for " + a + ": " + args[i]);
-      (a == "--login-fails-per-id" ? r.options.loginFailsPerId : r.options.loginFailsPerAddress) =
-          static_cast<int>(n);
+      (a == "--login-fails-per-id" ? r.options.loginFailsPerId : r.options.loginFailsPerAddress) = static_cast<int>(n);
     } else if (a == "--help" || a == "-h") {
       r.message = kServerUsage;
       r.exitCode = 0;

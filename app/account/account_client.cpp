@@ -18,9 +18,7 @@ bool Contains(std::string_view body, std::string_view text) { return body.find(t
 // A request that could not be sent: no web client is installed.
 class UnsentRequest : public WebRequest {
  public:
-  explicit UnsentRequest(std::string url) : WebRequest(WebMethod::Post, std::move(url)) {
-    Finish("No web client", "");
-  }
+  explicit UnsentRequest(std::string url) : WebRequest(WebMethod::Post, std::move(url)) { Finish("No web client", ""); }
   void Abort() override {}
 };
 
@@ -63,8 +61,8 @@ std::string Without(std::string_view line, std::string_view label) {
 
 AccountResult CheckInputs(Enums::SignalType type, const std::vector<std::string>& inputs) {
   AccountResult r;
-  static constexpr std::array<const char*, 4> keys = {"UI_error_empty_ID", "UI_error_empty_PW",
-                                                       "UI_error_empty_Name", "UI_error_empty_Email"};
+  static constexpr std::array<const char*, 4> keys = {"UI_error_empty_ID", "UI_error_empty_PW", "UI_error_empty_Name",
+                                                      "UI_error_empty_Email"};
   const std::size_t count = type == Enums::SignalType::Login ? 2 : 4;
   for (std::size_t i = 0; i < count; ++i) {
     if (i >= inputs.size() || inputs[i].empty()) {

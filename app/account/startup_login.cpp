@@ -11,7 +11,8 @@
 namespace arbook {
 
 void StartupLogin::OfflineLogin() {
-  if (std::shared_ptr<UserInfo> user = LoginController::ReadOfflineInfo()) LoginInfoSender::Create(std::move(user), true);
+  if (std::shared_ptr<UserInfo> user = LoginController::ReadOfflineInfo())
+    LoginInfoSender::Create(std::move(user), true);
 }
 
 Routine StartupLogin::AutoLogin(std::function<void()> done) {

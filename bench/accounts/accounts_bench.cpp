@@ -47,7 +47,8 @@ class PgCluster {
     }
     stop_ = prefix + bin + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1";
     port_ = 20000 + static_cast<int>(::getpid() % 20000);
-    const std::string init = prefix + bin + "/initdb -D " + dir_ + "/data -U postgres -A trust --no-sync > /dev/null 2>&1";
+    const std::string init =
+        prefix + bin + "/initdb -D " + dir_ + "/data -U postgres -A trust --no-sync > /dev/null 2>&1";
     const std::string start = prefix + bin + "/pg_ctl -D " + dir_ + "/data -w -l " + dir_ + "/log -o '-p " +
                               std::to_string(port_) + " -k " + dir_ +
                               " -c listen_addresses=127.0.0.1 -c max_connections=200' start > /dev/null 2>&1";
@@ -77,9 +78,10 @@ double TimeLogins(int port, const Args& a) {
       httplib::Client client("127.0.0.1", port);
       client.set_read_timeout(120);
       while (next.fetch_add(1) < a.logins) {
-        auto res = client.Post("/appgate_api/login.php",
-                               httplib::Params{{"user_id", "bench01"}, {"user_pwd", "bench password"},
-                                               {"title", "bk"}, {"device_code", "bench"}});
+        auto res = client.Post(
+            "/appgate_api/login.php",
+            httplib::Params{
+                {"user_id", "bench01"}, {"user_pwd", "bench password"}, {"title", "bk"}, {"device_code", "bench"}});
         if (res && res->body.rfind("Login Successfully ", 0) == 0) ++good;
       }
     });
@@ -119,8 +121,10 @@ bool RunStore(const std::string& label, const std::string& db, const fs::path& c
     return false;
   }
   httplib::Client client("127.0.0.1", server.port());
-  client.Post("/appgate_api/register.php", httplib::Params{{"username", "bench01"}, {"password", "bench password"},
-                                                           {"name", "Bench"}, {"email", "bench@example.org"}});
+  client.Post(
+      "/appgate_api/register.php",
+      httplib::Params{
+          {"username", "bench01"}, {"password", "bench password"}, {"name", "Bench"}, {"email", "bench@example.org"}});
   const auto account = server.accounts().Find("bench01");
   if (!account) return false;
   std::vector<double> ours, floor;

@@ -1,11 +1,12 @@
 // The account protocol as StartNetwork speaks it: checks before sending, the forms, and the
 // mapping of every answer, against a scripted server (answers the real one never gives) and an
 // unreachable address. Each case also checks that `output` is called exactly once.
+#include "account/account_client.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "account/account_client.h"
 #include "account_fixture.h"
 #include "platform/services/localization.h"
 
@@ -40,15 +41,13 @@ TEST_P(InputCheckTest, ReportsTheLastEmptyFieldAndSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputCheckTest,
-    ::testing::Values(InputCase{"LoginBothEmpty", Enums::SignalType::Login, {"", ""}, "UI_error_empty_PW"},
-                      InputCase{"LoginIdEmpty", Enums::SignalType::Login, {"", "pw"}, "UI_error_empty_ID"},
-                      InputCase{"LoginPwEmpty", Enums::SignalType::Login, {"kid", ""}, "UI_error_empty_PW"},
-                      InputCase{"RegisterAllEmpty", Enums::SignalType::Register, {"", "", "", ""},
-                                "UI_error_empty_Email"},
-                      InputCase{"RegisterNameEmpty", Enums::SignalType::Register, {"a", "b", "", "d"},
-                                "UI_error_empty_Name"},
-                      InputCase{"RegisterIdEmpty", Enums::SignalType::Register, {"", "b", "c", "d"},
-                                "UI_error_empty_ID"}),
+    ::testing::Values(
+        InputCase{"LoginBothEmpty", Enums::SignalType::Login, {"", ""}, "UI_error_empty_PW"},
+        InputCase{"LoginIdEmpty", Enums::SignalType::Login, {"", "pw"}, "UI_error_empty_ID"},
+        InputCase{"LoginPwEmpty", Enums::SignalType::Login, {"kid", ""}, "UI_error_empty_PW"},
+        InputCase{"RegisterAllEmpty", Enums::SignalType::Register, {"", "", "", ""}, "UI_error_empty_Email"},
+        InputCase{"RegisterNameEmpty", Enums::SignalType::Register, {"a", "b", "", "d"}, "UI_error_empty_Name"},
+        InputCase{"RegisterIdEmpty", Enums::SignalType::Register, {"", "b", "c", "d"}, "UI_error_empty_ID"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountClientTest, BlanksAreNotEmpty) {
@@ -86,14 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
     Login, AnswerMappingTest,
     ::testing::Values(
         AnswerCase{"WrongUserID", Enums::SignalType::Login, "Wrong UserID", 0, "UI_error_login_ID", nullptr},
-        AnswerCase{"WrongUserIDWithLineFeed", Enums::SignalType::Login, "Wrong UserID\n", 0, nullptr,
-                   "Wrong UserID\n"},
+        AnswerCase{"WrongUserIDWithLineFeed", Enums::SignalType::Login, "Wrong UserID\n", 0, nullptr, "Wrong UserID\n"},
         AnswerCase{"WrongPassword", Enums::SignalType::Login, "Wrong Password", 0, "UI_error_login_PW", nullptr},
-        AnswerCase{"NotVerified", Enums::SignalType::Login, "Email has not been verified", 0,
-                   "UI_error_login_Email", nullptr},
+        AnswerCase{"NotVerified", Enums::SignalType::Login, "Email has not been verified", 0, "UI_error_login_Email",
+                   nullptr},
         AnswerCase{"Success", Enums::SignalType::Login, "Login Successfully \nUser Name: Kid", -1, nullptr, ""},
-        AnswerCase{"NoTrailingBlank", Enums::SignalType::Login, "Login Successfully", 0, nullptr,
-                   "Login Successfully"},
+        AnswerCase{"NoTrailingBlank", Enums::SignalType::Login, "Login Successfully", 0, nullptr, "Login Successfully"},
         AnswerCase{"TooMany", Enums::SignalType::Login, "Too many attempts. Please wait a minute.", 0, nullptr,
                    "Too many attempts. Please wait a minute."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -101,16 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Register, AnswerMappingTest,
     ::testing::Values(
-        AnswerCase{"IdAndEmailEmpty", Enums::SignalType::Register, "ID Empty<br>Email Empty", 0,
-                   "UI_error_empty_ID", nullptr},
+        AnswerCase{"IdAndEmailEmpty", Enums::SignalType::Register, "ID Empty<br>Email Empty", 0, "UI_error_empty_ID",
+                   nullptr},
         AnswerCase{"PasswordEmpty", Enums::SignalType::Register, "password Empty", 0, "UI_error_empty_PW", nullptr},
         AnswerCase{"NameEmpty", Enums::SignalType::Register, "Name Empty", 0, "UI_error_empty_Name", nullptr},
         AnswerCase{"EmailEmpty", Enums::SignalType::Register, "Email Empty", 0, "UI_error_empty_Email", nullptr},
         AnswerCase{"BadId", Enums::SignalType::Register, "Invalid ID format", 0, "UI_error_wrong_ID", nullptr},
         AnswerCase{"BadEmail", Enums::SignalType::Register, "Please enter a valid email value", 0,
                    "UI_error_wrong_Email", nullptr},
-        AnswerCase{"IdUsed", Enums::SignalType::Register, "This ID is already used", 0, "UI_error_used_ID",
-                   nullptr},
+        AnswerCase{"IdUsed", Enums::SignalType::Register, "This ID is already used", 0, "UI_error_used_ID", nullptr},
         AnswerCase{"EmailUsed", Enums::SignalType::Register, "This email is already registered", 0,
                    "UI_error_used_Email", nullptr},
         AnswerCase{"Success", Enums::SignalType::Register, "<p>Successfully Registered User</p>", -1, nullptr,
@@ -151,7 +147,8 @@ TEST_F(AccountClientTest, FormsCarryTheFieldsInOrderUrlEncoded) {
   RunNetwork(Enums::SignalType::Register, {"mina", "pw", "Mina Park", "mina@example.org"});
   const std::vector<std::string> got = scripted.Received();
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], "/appgate_api/login.php?user_id=mina%26co&user_pwd=p+w%3D%C3%BC&title=bk&device_code=sim-device-0001");
+  EXPECT_EQ(got[0],
+            "/appgate_api/login.php?user_id=mina%26co&user_pwd=p+w%3D%C3%BC&title=bk&device_code=sim-device-0001");
   EXPECT_EQ(got[1],
             "/appgate_api/register.php?title=bk&username=mina&password=pw&name=Mina+Park&email=mina%40example.org"
             "&submitted=submit");

@@ -82,8 +82,7 @@ class AccountFixture : public ::testing::Test {
   Report RunNetwork(Enums::SignalType type, std::vector<std::string> inputs);
 
   // Registers an account through the service directly.
-  void RegisterDirect(const std::string& id, const std::string& pw, const std::string& name,
-                      const std::string& email);
+  void RegisterDirect(const std::string& id, const std::string& pw, const std::string& name, const std::string& email);
 
   ScratchDir data;
   ScratchDir serverDir;

@@ -10,15 +10,15 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <latch>
 #include <cstdlib>
 #include <fstream>
+#include <latch>
 #include <sstream>
 
 #include "account_fixture.h"
 #include "postgres_server.h"
-#include "server_process.h"
 #include "server/account_routes.h"
+#include "server_process.h"
 
 namespace arbook::test {
 namespace {
@@ -55,8 +55,12 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
   }
   std::string Register(const std::string& id, const std::string& pw, const std::string& name,
                        const std::string& email) {
-    return Post("register.php", {{"title", "bk"}, {"username", id}, {"password", pw}, {"name", name},
-                                 {"email", email}, {"submitted", "submit"}});
+    return Post("register.php", {{"title", "bk"},
+                                 {"username", id},
+                                 {"password", pw},
+                                 {"name", name},
+                                 {"email", email},
+                                 {"submitted", "submit"}});
   }
   std::string Login(const std::string& id, const std::string& pw, const std::string& device = "dev-1") {
     return Post("login.php", {{"user_id", id}, {"user_pwd", pw}, {"title", "bk"}, {"device_code", device}});
@@ -86,16 +90,19 @@ TEST_P(AccountServerTest, TwoServerProcessesOnOneStoreSeeEachOthersRegistrations
   ASSERT_TRUE(first.running()) << first.startLine();
   ASSERT_TRUE(second.running()) << second.startLine();
   httplib::Client a("127.0.0.1", first.port()), b("127.0.0.1", second.port());
-  auto reg = a.Post("/appgate_api/register.php", httplib::Params{{"username", "mina01"}, {"password", "pw"},
-                                                                  {"name", "Mina"}, {"email", "mina@example.org"}});
+  auto reg = a.Post(
+      "/appgate_api/register.php",
+      httplib::Params{{"username", "mina01"}, {"password", "pw"}, {"name", "Mina"}, {"email", "mina@example.org"}});
   ASSERT_TRUE(reg);
   ASSERT_EQ(reg->body, "Successfully Registered User");
-  auto login = b.Post("/appgate_api/login.php",
-                      httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
+  auto login =
+      b.Post("/appgate_api/login.php",
+             httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
   ASSERT_TRUE(login);
   EXPECT_EQ(login->body.rfind("Login Successfully ", 0), 0u) << login->body;
-  auto dup = b.Post("/appgate_api/register.php", httplib::Params{{"username", "kid777"}, {"password", "pw"},
-                                                                  {"name", "Kid"}, {"email", "mina@example.org"}});
+  auto dup = b.Post(
+      "/appgate_api/register.php",
+      httplib::Params{{"username", "kid777"}, {"password", "pw"}, {"name", "Kid"}, {"email", "mina@example.org"}});
   ASSERT_TRUE(dup);
   EXPECT_EQ(dup->body, "This email is already registered");
 }
@@ -169,8 +176,11 @@ TEST_P(AccountServerTest, OversizedValuesAreRefusedNotStored) {
   // A 10 kB value makes a form larger than the server reads at all: refused with 413.
   httplib::Client client("127.0.0.1", server->port());
   for (const char* page : {"/appgate_api/register.php", "/appgate_api/login.php"}) {
-    auto res = client.Post(page, httplib::Params{{"username", "kid8"}, {"user_id", "kid8"}, {"password", "pw"},
-                                                 {"name", std::string(10 * 1024, 'n')}, {"email", "n@example.org"}});
+    auto res = client.Post(page, httplib::Params{{"username", "kid8"},
+                                                 {"user_id", "kid8"},
+                                                 {"password", "pw"},
+                                                 {"name", std::string(10 * 1024, 'n')},
+                                                 {"email", "n@example.org"}});
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413) << page;
   }
@@ -217,8 +227,9 @@ TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
       httplib::Client client("127.0.0.1", server->port());
       client.set_read_timeout(60);
       start.arrive_and_wait();
-      auto res = client.Post("/appgate_api/login.php", httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"},
-                                                                       {"title", "bk"}, {"device_code", "d"}});
+      auto res = client.Post(
+          "/appgate_api/login.php",
+          httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
       if (res && res->status == 200 && res->body.rfind("Login Successfully ", 0) == 0) ++good;
     });
   }

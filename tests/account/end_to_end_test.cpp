@@ -35,8 +35,8 @@ class EndToEndTest : public ::testing::Test {
   int Drive(const std::string& name, const std::string& script, bool offline = false) {
     const std::string path = (dir.path() / (name + ".txt")).string();
     std::ofstream(path) << script;
-    std::vector<std::string> args = {ARBOOK_HEADLESS_BIN, "--data", (dir.path() / "data").string(),
-                                     "--content-url", url, "--account-url", url};
+    std::vector<std::string> args = {
+        ARBOOK_HEADLESS_BIN, "--data", (dir.path() / "data").string(), "--content-url", url, "--account-url", url};
     if (offline) args.push_back("--offline");
     args.push_back(path);
     const int log = ::open((dir.path() / (name + ".log")).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -82,37 +82,34 @@ TEST_F(EndToEndTest, RegisterVerifyLogInAndRestartOnlineAndOffline) {
   const std::string verify = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db() + "' mina01 > /dev/null";
   ASSERT_EQ(std::system(verify.c_str()), 0);
 
-  ASSERT_EQ(Drive("login", std::string(kStart) +
-                               "tap //btn_Login\n"
-                               "until //LoginUI exists\n"
-                               "frames 2\n"
-                               "type //loginCell//fld_ID mina01\n"
-                               "type //loginCell//fld_PW Open Sesame 9\n"
-                               "tap //loginCell//btn_lLogin\n"
-                               "until //infoCell active\n"
-                               "expect pref UsedID mina01\n"
-                               "expect file Data/offlineInfo exists\n"),
+  ASSERT_EQ(Drive("login", std::string(kStart) + "tap //btn_Login\n"
+                                                 "until //LoginUI exists\n"
+                                                 "frames 2\n"
+                                                 "type //loginCell//fld_ID mina01\n"
+                                                 "type //loginCell//fld_PW Open Sesame 9\n"
+                                                 "tap //loginCell//btn_lLogin\n"
+                                                 "until //infoCell active\n"
+                                                 "expect pref UsedID mina01\n"
+                                                 "expect file Data/offlineInfo exists\n"),
             0);
 
-  ASSERT_EQ(Drive("online", std::string(kStart) +
-                                "until //loginTemp missing 5\n"
-                                "expect //btn_Login image logOn\n"
-                                "tap //btn_Login\n"
-                                "until //LoginUI exists\n"
-                                "frames 2\n"
-                                "expect //infoCell active\n"
-                                "expect //foLo_NameField text Mina Park\n"),
+  ASSERT_EQ(Drive("online", std::string(kStart) + "until //loginTemp missing 5\n"
+                                                  "expect //btn_Login image logOn\n"
+                                                  "tap //btn_Login\n"
+                                                  "until //LoginUI exists\n"
+                                                  "frames 2\n"
+                                                  "expect //infoCell active\n"
+                                                  "expect //foLo_NameField text Mina Park\n"),
             0);
 
   server->Stop();
   ASSERT_EQ(Drive("offline",
-                  std::string(kStart) +
-                      "until //loginTemp missing 5\n"
-                      "expect //btn_Login image logOn\n"
-                      "tap //btn_Login\n"
-                      "until //LoginUI exists\n"
-                      "frames 2\n"
-                      "expect //foLo_EMailField text mina@example.org\n",
+                  std::string(kStart) + "until //loginTemp missing 5\n"
+                                        "expect //btn_Login image logOn\n"
+                                        "tap //btn_Login\n"
+                                        "until //LoginUI exists\n"
+                                        "frames 2\n"
+                                        "expect //foLo_EMailField text mina@example.org\n",
                   true),
             0);
 

@@ -36,8 +36,8 @@ class LoginScreenTest : public AccountFixture {
     login->log_PW->SetText(pw);
   }
   bool LoginControlsInteractable() const {
-    return login->btn_Login->interactable() && login->btn_ToRegister->interactable() &&
-           login->log_ID->interactable() && login->log_PW->interactable();
+    return login->btn_Login->interactable() && login->btn_ToRegister->interactable() && login->log_ID->interactable() &&
+           login->log_PW->interactable();
   }
   // Every byte of every file under a folder.
   static std::string AllBytes(const std::filesystem::path& folder) {

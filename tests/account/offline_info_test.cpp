@@ -94,37 +94,35 @@ std::string Join(const std::vector<std::string>& lines, std::size_t n) {
   return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedRecordTest,
-    ::testing::Values(
-        Damage{"CutAfterLine4", [](const auto& l) { return Join(l, 4); }},
-        Damage{"CutAfterLine5", [](const auto& l) { return Join(l, 5); }},
-        Damage{"Empty", [](const auto&) { return std::string(); }},
-        Damage{"ClearPassword",
-               [](const auto& l) {
-                 auto c = l;
-                 c[1] = "Open Sesame 9";
-                 return Join(c, 6);
-               }},
-        Damage{"PasswordChanged",
-               [](const auto& l) {
-                 auto c = l;
-                 c[1][5] = c[1][5] == 'A' ? 'B' : 'A';
-                 return Join(c, 6);
-               }},
-        Damage{"DateNotThreeIntegers",
-               [](const auto& l) {
-                 auto c = l;
-                 c[4] = "2021,3";
-                 return Join(c, 6);
-               }},
-        Damage{"TimeNotIntegers",
-               [](const auto& l) {
-                 auto c = l;
-                 c[5] = "8,x,59";
-                 return Join(c, 6);
-               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecordTest,
+                         ::testing::Values(Damage{"CutAfterLine4", [](const auto& l) { return Join(l, 4); }},
+                                           Damage{"CutAfterLine5", [](const auto& l) { return Join(l, 5); }},
+                                           Damage{"Empty", [](const auto&) { return std::string(); }},
+                                           Damage{"ClearPassword",
+                                                  [](const auto& l) {
+                                                    auto c = l;
+                                                    c[1] = "Open Sesame 9";
+                                                    return Join(c, 6);
+                                                  }},
+                                           Damage{"PasswordChanged",
+                                                  [](const auto& l) {
+                                                    auto c = l;
+                                                    c[1][5] = c[1][5] == 'A' ? 'B' : 'A';
+                                                    return Join(c, 6);
+                                                  }},
+                                           Damage{"DateNotThreeIntegers",
+                                                  [](const auto& l) {
+                                                    auto c = l;
+                                                    c[4] = "2021,3";
+                                                    return Join(c, 6);
+                                                  }},
+                                           Damage{"TimeNotIntegers",
+                                                  [](const auto& l) {
+                                                    auto c = l;
+                                                    c[5] = "8,x,59";
+                                                    return Join(c, 6);
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OfflineInfoTest, NoFolderOrNoFileIsNoRecord) {
   EXPECT_EQ(LoginController::ReadOfflineInfo(), nullptr);

@@ -60,8 +60,8 @@ bool PostgresServer::Start() {
     port_ = UnusedPort();
     const std::string opts = "-p " + std::to_string(port_) + " -k " + dir_ +
                              " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
-    failure_ = Run("'" + bin_ + "/pg_ctl' -D '" + data + "' -w -t 60 -l '" + dir_ + "/server.log' -o '" + opts +
-                   "' start");
+    failure_ =
+        Run("'" + bin_ + "/pg_ctl' -D '" + data + "' -w -t 60 -l '" + dir_ + "/server.log' -o '" + opts + "' start");
     if (failure_.empty()) {
       running_ = true;
       return true;

@@ -1,9 +1,10 @@
 // The login at start-up: the offline record, the auto-login with the remembered ID and
 // protected password, and the carrier that hands the result to the base scene's registry and
 // the main menu's icon.
+#include "account/startup_login.h"
+
 #include "account/login_info_sender.h"
 #include "account/remembered_login.h"
-#include "account/startup_login.h"
 #include "account_fixture.h"
 #include "platform/services/preferences.h"
 #include "shell/main_controller.h"
@@ -135,8 +136,7 @@ TEST_F(StartupLoginTest, AgainstTheRealServiceWithTheScreensOwnRememberedLogin) 
   EXPECT_TRUE(Data::isLogined());
   EXPECT_EQ(Data::userInfo()->userName, "Mina Park");
   EXPECT_EQ(Data::userInfo()->password, "pw 1");
-  EXPECT_EQ(server->accounts().LastLogin("mina01"),
-            std::make_pair(std::string("bk"), std::string("sim-device-0001")));
+  EXPECT_EQ(server->accounts().LastLogin("mina01"), std::make_pair(std::string("bk"), std::string("sim-device-0001")));
 }
 
 }  // namespace

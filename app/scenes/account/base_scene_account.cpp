@@ -1,6 +1,7 @@
+#include "scenes/account/base_scene_account.h"
+
 #include "platform/engine/engine.h"
 #include "platform/engine/templates.h"
-#include "scenes/account/base_scene_account.h"
 #include "scenes/account/login_ui.h"
 
 namespace arbook {
