@@ -5,22 +5,11 @@
 #include <ctime>
 
 #include "server/postgres_account_store.h"
+#include "server/account_schema.h"
 
 namespace arbook {
 
 namespace {
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " id TEXT PRIMARY KEY NOT NULL,"
-    " password_hash TEXT NOT NULL,"
-    " name TEXT NOT NULL,"
-    " email TEXT NOT NULL UNIQUE,"
-    " verified INTEGER NOT NULL DEFAULT 0,"
-    " registered_at TEXT NOT NULL,"
-    " last_title TEXT,"
-    " last_device_code TEXT,"
-    " last_login_at TEXT)";
 
 // One prepared statement, finalised on every path.
 class Statement {
@@ -92,7 +81,7 @@ bool SqliteAccountStore::Open(const std::string& path, std::string* error) {
   const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message);
   sqlite3_free(message);
   (void)rc;
-  if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+  if (sqlite3_exec(db_, kAccountSchema, nullptr, nullptr, &message) != SQLITE_OK) {
     if (error) *error = std::string("cannot create the account table: ") + (message ? message : "");
     sqlite3_free(message);
     return false;

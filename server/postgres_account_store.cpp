@@ -4,22 +4,11 @@
 
 #include <cstring>
 #include <vector>
+#include "server/account_schema.h"
 
 namespace arbook {
 
 namespace {
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " id TEXT PRIMARY KEY NOT NULL,"
-    " password_hash TEXT NOT NULL,"
-    " name TEXT NOT NULL,"
-    " email TEXT NOT NULL UNIQUE,"
-    " verified INTEGER NOT NULL DEFAULT 0,"
-    " registered_at TEXT NOT NULL,"
-    " last_title TEXT,"
-    " last_device_code TEXT,"
-    " last_login_at TEXT)";
 
 // A result, cleared on every path.
 struct Result {
@@ -55,7 +44,7 @@ class PostgresAccountStore : public AccountStore {
     // Two servers starting together may both try to create the table; the loser sees a
     // unique violation on the catalogue and finds the table there on its second try.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      Result r(PQexec(conn_, kSchema));
+      Result r(PQexec(conn_, kAccountSchema));
       if (r.ok()) return true;
       if (attempt == 1 && error) *error = std::string("cannot create the account table: ") + PQerrorMessage(conn_);
     }
