@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "server/account_routes.h"
 #include "server/server_options.h"
 
 namespace httplib {
@@ -31,10 +32,13 @@ class ArbookServer {
   const ServerOptions& options() const { return options_; }
   // For routes added by other services before Start().
   httplib::Server& http() { return *http_; }
+  // The account service's store (open once Start() has succeeded).
+  AccountStore& accounts() { return *accounts_->store; }
 
  private:
   ServerOptions options_;
   std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<AccountService> accounts_;
   std::thread thread_;
   int port_ = 0;
 };

@@ -1,4 +1,5 @@
-// arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register]
+// arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register] [limits]
+// arbook-server verify --db FILE ID
 #include <signal.h>
 
 #include <cstdio>
@@ -14,6 +15,20 @@ int main(int argc, char** argv) {
   if (!parsed.ok) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
+  }
+  if (parsed.verify) {
+    std::string error;
+    const auto store = arbook::OpenAccountStore(parsed.verifyCommand.db.string(), &error);
+    if (!store) {
+      std::fprintf(stderr, "arbook-server: %s\n", error.c_str());
+      return 1;
+    }
+    if (!store->Verify(parsed.verifyCommand.id)) {
+      std::fprintf(stderr, "arbook-server: no account %s\n", parsed.verifyCommand.id.c_str());
+      return 1;
+    }
+    std::printf("verified %s\n", parsed.verifyCommand.id.c_str());
+    return 0;
   }
 
   // The serving threads inherit this mask, so the signals reach sigwait below only.

@@ -5,7 +5,11 @@
 namespace arbook {
 
 const char* const kServerUsage =
-    "usage: arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register]\n";
+    "usage: arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register]\n"
+    "                     [--read-timeout S] [--write-timeout S] [--max-request-bytes N] [--max-connections N]\n"
+    "                     [--hash-slots N]\n"
+    "                     [--login-fails-per-id N] [--login-fails-per-address N] [--cheap-hash]\n"
+    "       arbook-server verify --db FILE ID\n";
 
 namespace {
 
@@ -16,31 +20,78 @@ ParsedServerOptions Fail(std::string message) {
   return r;
 }
 
+bool ParseInt(const std::string& v, long long min, long long max, long long& out) {
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && end == v.data() + v.size() && out >= min && out <= max;
+}
+
+ParsedServerOptions ParseVerify(const std::vector<std::string>& args) {
+  ParsedServerOptions r;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--db") {
+      if (i + 1 >= args.size()) return Fail("missing value for --db");
+      r.verifyCommand.db = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return Fail("unknown option: " + args[i]);
+    } else if (r.verifyCommand.id.empty()) {
+      r.verifyCommand.id = args[i];
+    } else {
+      return Fail("verify takes one ID");
+    }
+  }
+  if (r.verifyCommand.db.empty()) return Fail("verify needs --db");
+  if (r.verifyCommand.id.empty()) return Fail("verify needs an ID");
+  r.verify = true;
+  r.ok = true;
+  return r;
+}
+
 }  // namespace
 
 ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "verify") return ParseVerify(args);
   ParsedServerOptions r;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool takesValue = a == "--host" || a == "--port" || a == "--content" || a == "--db";
+    const bool takesValue = a == "--host" || a == "--port" || a == "--content" || a == "--db" ||
+                            a == "--read-timeout" || a == "--write-timeout" || a == "--max-request-bytes" ||
+                            a == "--max-connections" || a == "--hash-slots" || a == "--login-fails-per-id" ||
+                            a == "--login-fails-per-address";
     if (takesValue && i + 1 >= args.size()) return Fail("missing value for " + a);
+    long long n = 0;
+    auto number = [&](long long min, long long max) {
+      const std::string& v = args[++i];
+      return ParseInt(v, min, max, n);
+    };
     if (a == "--host") {
       r.options.host = args[++i];
       if (r.options.host.empty()) return Fail("empty value for --host");
     } else if (a == "--port") {
-      const std::string& v = args[++i];
-      int port = -1;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-      if (ec != std::errc() || end != v.data() + v.size() || port < 0 || port > 65535) {
-        return Fail("bad port: " + v);
-      }
-      r.options.port = port;
+      if (!number(0, 65535)) return Fail("bad port: " + args[i]);
+      r.options.port = static_cast<int>(n);
     } else if (a == "--content") {
       r.options.content = args[++i];
     } else if (a == "--db") {
       r.options.db = args[++i];
     } else if (a == "--verify-on-register") {
       r.options.verifyOnRegister = true;
+    } else if (a == "--cheap-hash") {
+      r.options.cheapHash = true;
+    } else if (a == "--read-timeout" || a == "--write-timeout") {
+      if (!number(1, 3600)) return Fail("bad value for " + a + ": " + args[i]);
+      (a == "--read-timeout" ? r.options.readTimeoutSeconds : r.options.writeTimeoutSeconds) = static_cast<int>(n);
+    } else if (a == "--max-request-bytes") {
+      if (!number(1024, 1LL << 30)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.maxRequestBytes = static_cast<std::size_t>(n);
+    } else if (a == "--max-connections") {
+      if (!number(1, 65536)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.maxConnections = static_cast<int>(n);
+    } else if (a == "--hash-slots") {
+      if (!number(1, 4096)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.hashSlots = static_cast<int>(n);
+    } else if (a == "--login-fails-per-id" || a == "--login-fails-per-address") {
+      if (!number(0, 1000000)) return Fail("bad value for " + a + ": " + args[i]);
+      (a == "--login-fails-per-id" ? r.options.loginFailsPerId : r.options.loginFailsPerAddress) = static_cast<int>(n);
     } else if (a == "--help" || a == "-h") {
       r.message = kServerUsage;
       r.exitCode = 0;

@@ -85,6 +85,7 @@ void BuildBaseScene(Scene& scene) {
   AddContentToBaseScene(scene);
   AddArToBaseScene(scene);
   AddColoringToBaseScene(scene);
+  AddAccountToBaseScene(scene);
 }
 
 }  // namespace arbook

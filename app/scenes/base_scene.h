@@ -11,10 +11,11 @@ void RegisterBaseScene(Engine& engine);
 void BuildBaseScene(Scene& scene);
 
 // What each subsystem puts into the base scene: its objects and the templates it registers.
-// Each lives beside the templates of its subsystem (app/scenes/shell, app/scenes/content, app/scenes/scan, app/scenes/coloring).
+// Each lives beside the templates of its subsystem (app/scenes/shell, app/scenes/content, app/scenes/scan, app/scenes/coloring, app/scenes/account).
 void AddShellToBaseScene(Scene& scene);
 void AddContentToBaseScene(Scene& scene);
 void AddArToBaseScene(Scene& scene);
 void AddColoringToBaseScene(Scene& scene);
+void AddAccountToBaseScene(Scene& scene);
 
 }  // namespace arbook

@@ -7,6 +7,10 @@
 #include "platform/backends/png/png_codec.h"
 #include "platform/backends/sim/sim_services.h"
 #include "platform/backends/xdg/xdg_share_gallery.h"
+#include "platform/backends/sim/sim_device_services.h"
+#include "platform/backends/sodium/key_file_store.h"
+#include "platform/backends/sodium/machine_device_id.h"
+#include "platform/backends/xdg/xdg_browser_opener.h"
 #include "platform/backends/zip/zip_archive.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/service.h"
@@ -56,6 +60,30 @@ HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
 HostWeb::~HostWeb() {
   if (hook_) engine_.RemoveHook(FramePhase::PollDevices, hook_.get());
   Service<WebClient>::Uninstall(client_.get());
+}
+
+std::string HostKeyFile(const Settings& settings) {
+  return settings.keyFile.empty() ? sodium::KeyFileStore::DefaultPath() : settings.keyFile;
+}
+
+HostDeviceServices::HostDeviceServices(const Settings& settings, bool desktop) {
+  keyStore_ = std::make_unique<sodium::KeyFileStore>(HostKeyFile(settings));
+  if (desktop) {
+    deviceId_ = std::make_unique<sodium::MachineDeviceId>();
+    browser_ = std::make_unique<xdg::XdgBrowserOpener>();
+  } else {
+    deviceId_ = std::make_unique<SimDeviceIdentity>();
+    browser_ = std::make_unique<SimBrowserOpener>();
+  }
+  previousKeyStore_ = Service<SecureKeyStore>::Install(keyStore_.get());
+  previousDeviceId_ = Service<DeviceIdentity>::Install(deviceId_.get());
+  previousBrowser_ = Service<BrowserOpener>::Install(browser_.get());
+}
+
+HostDeviceServices::~HostDeviceServices() {
+  Service<SecureKeyStore>::Install(previousKeyStore_);
+  Service<DeviceIdentity>::Install(previousDeviceId_);
+  Service<BrowserOpener>::Install(previousBrowser_);
 }
 
 }  // namespace arbook

@@ -8,6 +8,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/services/web_poll_hook.h"
+#include "platform/services/browser_opener.h"
+#include "platform/services/device_id.h"
+#include "platform/services/key_store.h"
+#include "platform/services/settings.h"
 
 namespace arbook {
 
@@ -44,5 +48,28 @@ class HostWeb {
   std::unique_ptr<WebClient> client_;
   std::unique_ptr<WebPollHook> hook_;
 };
+
+// The account's device services while this object lives: the key store over its key file
+// (settings.keyFile, else the platform's default place), and on a desktop the machine's device
+// id and the xdg browser opener; without `desktop` (the headless driver) the sim device id
+// and the recording browser, so a run never opens a window.
+class HostDeviceServices {
+ public:
+  HostDeviceServices(const Settings& settings, bool desktop);
+  ~HostDeviceServices();
+  HostDeviceServices(const HostDeviceServices&) = delete;
+  HostDeviceServices& operator=(const HostDeviceServices&) = delete;
+
+ private:
+  std::unique_ptr<SecureKeyStore> keyStore_;
+  std::unique_ptr<DeviceIdentity> deviceId_;
+  std::unique_ptr<BrowserOpener> browser_;
+  SecureKeyStore* previousKeyStore_ = nullptr;
+  DeviceIdentity* previousDeviceId_ = nullptr;
+  BrowserOpener* previousBrowser_ = nullptr;
+};
+
+// The key file a host uses for these settings: settings.keyFile, else the default place.
+std::string HostKeyFile(const Settings& settings);
 
 }  // namespace arbook

@@ -1,5 +1,8 @@
 #include "hosts/common/host_setup.h"
 
+#include "hosts/common/host_platform.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
@@ -38,6 +41,16 @@ bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::os
   if (!fs::is_directory(settings.dataDir, ec)) {
     error = "cannot create the data directory " + settings.dataDir;
     return false;
+  }
+  if (const std::string keyFile = HostKeyFile(settings); !keyFile.empty()) {
+    const fs::path data = fs::weakly_canonical(settings.dataDir, ec);
+    const fs::path key = fs::weakly_canonical(keyFile, ec);
+    auto [d, k] = std::mismatch(data.begin(), data.end(), key.begin(), key.end());
+    // The key protects what the data directory holds, so it must not live there.
+    if (d == data.end()) {
+      error = "the key file must be outside the data directory";
+      return false;
+    }
   }
   Settings::Current() = settings;
 

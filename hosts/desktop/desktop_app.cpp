@@ -58,6 +58,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
     ScopedService<MicrophoneService> microphoneSlot(microphone);
     Engine engine;
     HostWeb web(engine);
+    HostDeviceServices devices(settings, /*desktop=*/true);
     DesktopHost host(engine, window, &audio);
     host.KeepShown(limits.shown != nullptr);
     if (app.registerApp) app.registerApp(engine);

@@ -108,6 +108,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   try {
     Engine engine;
     HostWeb web(engine);
+    HostDeviceServices devices(settings, /*desktop=*/false);
     // The app's requests pass a recorder on their way to libcurl, so that a script can check
     // that a run made none (`expect requests 0`).
     std::optional<RecordingWebClient> recorder;

@@ -14,34 +14,15 @@
 #include "scenes/base_scene.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
+#include "common/scene_search.h"
 
 namespace arbook::test {
-
-namespace {
-
-std::filesystem::path FreshDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("arbook-color-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-void Walk(Object* o, const std::string& name, Object*& found) {
-  if (found || !o) return;
-  if (o->name == name) {
-    found = o;
-    return;
-  }
-  for (const auto& c : o->children()) Walk(c.get(), name, found);
-}
-
-}  // namespace
 
 ColoringScreenFixture::ColoringScreenFixture() {
   InstallLibraryBackends();
   SimServices().shareSheet.calls.clear();
   SimServices().photoGallery.calls.clear();
-  dataDir = FreshDir();
+  dataDir = FreshTestDir("arbook-color-");
   AppEnvironment& env = Application::environment();
   env.persistentDataPath = dataDir.string();
   env.assetsPath = ARBOOK_SHARE_DIR;
@@ -147,9 +128,7 @@ std::pair<int, int> ColoringScreenFixture::WhitePixelNear(float fx, float fy) co
 Rgba32 ColoringScreenFixture::PixelShown(int x, int y) const { return screen->imgBase->texture()->GetPixel32(x, y); }
 
 Object* ColoringScreenFixture::Find(Object* root, const std::string& name) {
-  Object* found = nullptr;
-  Walk(root, name, found);
-  return found;
+  return FindNamed(root, name);
 }
 
 }  // namespace arbook::test

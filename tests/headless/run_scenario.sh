@@ -8,8 +8,10 @@
 #   # expect-output: TEXT      a text the driver's output (stdout and stderr) must hold
 #   # server                   start arbook-server on a free port with CONTENT_DIR and point
 #                              the driver's content and account addresses at it
+#   # server-args: OPTION...   more options for arbook-server (words split at blanks)
 #   # run-first: NAME.txt      run that script of the same folder first, on the same data
-#                              directory (a second start of the app); it must pass
+#                              directory, key file and account database (a second start of
+#                              the app); it must pass
 # The script runs in its own folder, so options may name files beside it.
 set -u
 
@@ -28,11 +30,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The key store's file lives outside the data directory; a run-first run shares it.
+export ARBOOK_KEY_FILE=${ARBOOK_KEY_FILE:-$work/keys/device.key}
 
 args=()
 expected_exit=0
 expected_output=()
 use_server=no
+server_args=()
 run_first=
 while IFS= read -r line || [ -n "$line" ]; do
   line=${line%$'\r'}
@@ -50,6 +55,10 @@ while IFS= read -r line || [ -n "$line" ]; do
       ;;
     "# expect-output: "*) expected_output+=("${line#"# expect-output: "}") ;;
     "# server") use_server=yes ;;
+    "# server-args:"*)
+      read -r -a words <<< "${line#"# server-args:"}"
+      server_args+=("${words[@]}")
+      ;;
     "# run-first:"*)
       run_first=$(echo "${line#"# run-first:"}" | tr -d '[:space:]')
       if ! [[ $run_first =~ ^[A-Za-z0-9_][A-Za-z0-9_.-]*$ ]]; then
@@ -62,12 +71,16 @@ while IFS= read -r line || [ -n "$line" ]; do
   esac
 done < "$script"
 
+# A run started by run-first shares the account database of the run that asked for it (two
+# server processes on one SQLite file).
+accounts_db=${ARBOOK_SCENARIO_DB:-$work/accounts.db}
 if [ "$use_server" = yes ]; then
   if [ -z "$server" ] || [ -z "$content" ]; then
     echo "run_scenario: $script needs the server, but none was given"
     exit 1
   fi
-  "$server" --host 127.0.0.1 --port 0 --content "$content" --db "$work/accounts.db" > "$work/server.log" 2>&1 &
+  "$server" --host 127.0.0.1 --port 0 --content "$content" --db "$accounts_db" "${server_args[@]}" \
+    > "$work/server.log" 2>&1 &
   server_pid=$!
   address=
   for _ in $(seq 1 200); do
@@ -88,7 +101,7 @@ fi
 data=${ARBOOK_SCENARIO_DATA:-$work/data}
 mkdir -p "$data"
 if [ -n "$run_first" ]; then
-  if ! ARBOOK_SCENARIO_DATA="$data" "$0" "$driver" "$(dirname "$script")/$run_first" "$server" "$content"; then
+  if ! ARBOOK_SCENARIO_DATA="$data" ARBOOK_SCENARIO_DB="$accounts_db" "$0" "$driver" "$(dirname "$script")/$run_first" "$server" "$content"; then
     echo "run_scenario: $run_first, which runs before $(basename "$script"), failed"
     exit 1
   fi

@@ -13,32 +13,13 @@
 #include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
 #include "shell/main_controller.h"
+#include "common/scene_search.h"
 
 namespace arbook::test {
 
-namespace {
-
-std::filesystem::path FreshDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("arbook-shell-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-void Walk(Object* o, const std::string& name, Object*& found) {
-  if (found || !o) return;
-  if (o->name == name) {
-    found = o;
-    return;
-  }
-  for (const auto& c : o->children()) Walk(c.get(), name, found);
-}
-
-}  // namespace
-
 ShellFixture::ShellFixture() {
   InstallLibraryBackends();
-  dataDir = FreshDir();
+  dataDir = FreshTestDir("arbook-shell-");
   AppEnvironment& env = Application::environment();
   env.persistentDataPath = dataDir.string();
   env.assetsPath = ARBOOK_SHARE_DIR;
@@ -109,9 +90,7 @@ int ShellFixture::CountInContainer(const std::string& name) const {
 }
 
 Object* ShellFixture::Find(Object* root, const std::string& name) {
-  Object* found = nullptr;
-  Walk(root, name, found);
-  return found;
+  return FindNamed(root, name);
 }
 
 void ShellFixture::Tap(Object* obj) {

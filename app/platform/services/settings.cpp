@@ -22,6 +22,7 @@ constexpr Key kKeys[] = {
     {"account_url", "ARBOOK_ACCOUNT_URL", &Settings::accountUrl},
     {"help_url", "ARBOOK_HELP_URL", &Settings::helpUrl},
     {"data_dir", "ARBOOK_DATA_DIR", &Settings::dataDir},
+    {"key_file", "ARBOOK_KEY_FILE", &Settings::keyFile},
 };
 
 const Key* FindKey(std::string_view name) {

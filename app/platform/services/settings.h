@@ -18,6 +18,7 @@
 //   fy = 1000.0
 //   cx = 640.0
 //   cy = 360.0
+//   key_file    = "/home/me/.config/arbook/device.key"   (ARBOOK_KEY_FILE)
 #include <functional>
 #include <string>
 
@@ -39,6 +40,9 @@ class Settings {
   std::string dataDir;
   // The device camera's pinhole model, shared by the recognizer and the 3D camera.
   CameraIntrinsics cameraIntrinsics;
+  // The secure key store's key file, outside the data directory; empty for the platform's
+  // default place.
+  std::string keyFile;
 
   // The instance the app reads. Hosts fill it in before the app starts.
   static Settings& Current();

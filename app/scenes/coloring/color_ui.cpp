@@ -12,9 +12,12 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scenes/widget_kit.h"
 #include "shell/controller.h"
 
 namespace arbook {
+
+using namespace widget_kit;
 
 namespace {
 
@@ -24,38 +27,9 @@ const Color kPalette[10] = {
     {0.20f, 0.62f, 0.93f, 1}, {0.45f, 0.35f, 0.80f, 1}, {0.96f, 0.55f, 0.70f, 1}, {0.98f, 0.70f, 0.40f, 1},
     {0.55f, 0.36f, 0.20f, 1}, {0.55f, 0.55f, 0.55f, 1}};
 
-SpritePtr Picture(const std::string& name) { return AppAssets::Get().Picture("ui/" + name); }
-
-Object* Area(Object* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
-             Vector2 offsetMax, Vector2 pivot = {0.5f, 0.5f}) {
-  Object* obj = Object::Create(name, parent);
-  auto* rt = obj->AddComponent<RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->offsetMin = offsetMin;
-  rt->offsetMax = offsetMax;
-  rt->pivot = pivot;
-  return obj;
-}
-Object* Fill(Object* parent, const std::string& name) { return Area(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0}); }
-Object* Box(Object* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
-  Object* obj = Object::Create(name, parent);
-  obj->AddComponent<RectTransform>()->Place(anchor, pos, size);
-  return obj;
-}
 // A box whose pivot is its lower-left corner, `pos` from the parent's lower-left corner.
 Object* Corner(Object* parent, const std::string& name, Vector2 pos, Vector2 size) {
   return Area(parent, name, {0, 0}, {0, 0}, pos, pos + size, {0, 0});
-}
-Image* AddImage(Object* obj, const SpritePtr& sprite, bool preserveAspect = true) {
-  auto* img = obj->AddComponent<Image>();
-  img->SetSprite(sprite);
-  img->SetPreserveAspect(preserveAspect);
-  return img;
-}
-Button* AddButton(Object* obj, const SpritePtr& sprite) {
-  AddImage(obj, sprite);
-  return obj->AddComponent<Button>();
 }
 Text* AddLabel(Object* obj, int size) {
   auto* t = obj->AddComponent<Text>();
@@ -83,7 +57,7 @@ void BuildSelection(Object* root, ColoringController& cc) {
   Object* select = Fill(root, "selectCell");
   cc.selectCell = select;
   Object* title = Box(select, "colorTitle", {0.5f, 1}, {0, -150}, {640, 200});
-  cc.colorTitle = AddImage(title, nullptr);
+  cc.colorTitle = AddImage(title, nullptr, true);
 
   Object* books = Area(select, "bookCell", {0, 0}, {0, 1}, {30, 0}, {300, 0});
   auto* bookGrid = books->AddComponent<GridLayout>();
@@ -135,11 +109,11 @@ void BuildEditing(Object* root, ColoringController& cc) {
     cc.defColor.push_back(kPalette[i]);
   }
   Object* marker = Corner(bar, "selectColorImg", {40 + 7 * 102 - 10, 190}, {110, 110});
-  AddImage(marker, Picture("paletteMarker"))->SetRaycastTarget(false);
+  AddImage(marker, Picture("paletteMarker"), true)->SetRaycastTarget(false);
   cc.selectColorImg = marker;
 
   Object* swatch = Corner(bar, "brushColor", {40, 40}, {130, 130});
-  cc.brushColor = AddImage(swatch, Picture("paletteSlot"));
+  cc.brushColor = AddImage(swatch, Picture("paletteSlot"), true);
   const std::pair<const char*, const char*> tools[] = {{"btnPalette", "paletteButton"}, {"btnEraser", "eraserButton"},
                                                        {"btnOption", "optionButton"},   {"btnUndo", "undoButton"},
                                                        {"btnRedo", "redoButton"}};
@@ -172,7 +146,7 @@ void BuildPanels(Object* root, ColoringController& cc) {
   OnClick(AddButton(Box(panel, "btnPickerClose", {1, 0}, {-160, 140}, {150, 150}), Picture("popupClose")), self,
           [](ColoringController& c) { c.BackPressed(); });
   AddImage(Box(panel, "pickerShade", {0.5f, 0}, {0, 230}, {800, 8}), nullptr, false)->SetColor(Color{0.35f, 0.15f, 0.01f, 0.3f});
-  AddImage(Box(panel, "pickerTitle", {0.5f, 1}, {0, -110}, {600, 150}), nullptr);
+  AddImage(Box(panel, "pickerTitle", {0.5f, 1}, {0, -110}, {600, 150}), nullptr, true);
   cc.titleChn = AppAssets::Get().Picture("titles/colorConfigChn");
   cc.titleEng = AppAssets::Get().Picture("titles/colorConfigEng");
   cc.titleKor = AppAssets::Get().Picture("titles/colorConfigKor");
@@ -181,7 +155,7 @@ void BuildPanels(Object* root, ColoringController& cc) {
   cc.optionCell = optionCell;
   Object* options = Box(optionCell, "optionPanel", {0.5f, 0.5f}, {0, 0}, {860, 760});
   AddImage(options, Picture("popupPanel"), false);
-  cc.setTitle = AddImage(Box(options, "setTitle", {0.5f, 1}, {0, 10}, {480, 150}), nullptr);
+  cc.setTitle = AddImage(Box(options, "setTitle", {0.5f, 1}, {0, 10}, {480, 150}), nullptr, true);
   struct Row {
     const char* name;
     Ref<Text>* label;
@@ -220,7 +194,7 @@ std::unique_ptr<Object> BuildColorUI() {
 
   // The export frame: only its picture is used, so it stays hidden.
   Object* frame = Box(root.get(), "screenCell", {0.5f, 0.5f}, {0, 0}, {600, 800});
-  cc->screenCell = AddImage(frame, Picture("colorFrame"));
+  cc->screenCell = AddImage(frame, Picture("colorFrame"), true);
   frame->SetActive(false);
 
   Object* fade = Fill(root.get(), "fadeCell");

@@ -11,6 +11,7 @@
 #include "platform/backends/sim/sim_ar_kit.h"
 #include "platform/backends/sim/sim_share_gallery.h"
 #include "platform/backends/sim/sim_video_decoding.h"
+#include "platform/backends/sim/sim_device_services.h"
 
 namespace arbook {
 
@@ -24,6 +25,9 @@ struct SimServiceSet {
   SimShareSheet shareSheet;
   SimPhotoGallery photoGallery;
   SimVideoDecoding video;
+  SimKeyStore keyStore;
+  SimDeviceIdentity deviceId;
+  SimBrowserOpener browser;
 };
 
 }  // namespace arbook

@@ -30,6 +30,9 @@ void InstallSimServices() {
   Service<ShareSheet>::Install(&set.shareSheet);
   Service<PhotoGallery>::Install(&set.photoGallery);
   Service<VideoDecoding>::Install(&set.video);
+  Service<SecureKeyStore>::Install(&set.keyStore);
+  Service<DeviceIdentity>::Install(&set.deviceId);
+  Service<BrowserOpener>::Install(&set.browser);
 }
 
 }  // namespace arbook

@@ -1,0 +1,134 @@
+#include "server/postgres_account_store.h"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <vector>
+#include "server/account_schema.h"
+
+namespace arbook {
+
+namespace {
+
+// A result, cleared on every path.
+struct Result {
+  explicit Result(PGresult* r) : res(r) {}
+  ~Result() { PQclear(res); }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  ExecStatusType status() const { return res ? PQresultStatus(res) : PGRES_FATAL_ERROR; }
+  bool ok() const { return status() == PGRES_COMMAND_OK || status() == PGRES_TUPLES_OK; }
+  int rows() const { return res ? PQntuples(res) : 0; }
+  std::string Text(int row, int col) const {
+    return PQgetisnull(res, row, col) ? std::string() : std::string(PQgetvalue(res, row, col));
+  }
+  std::string SqlState() const {
+    const char* s = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    return s ? s : "";
+  }
+  PGresult* res;
+};
+
+class PostgresAccountStore : public AccountStore {
+ public:
+  ~PostgresAccountStore() override {
+    if (conn_) PQfinish(conn_);
+  }
+
+  bool Open(const std::string& address, std::string* error) {
+    conn_ = PQconnectdb(address.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      if (error) *error = std::string("cannot connect to the account database: ") + PQerrorMessage(conn_);
+      return false;
+    }
+    // Two servers starting together may both try to create the table; the loser sees a
+    // unique violation on the catalogue and finds the table there on its second try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Result r(PQexec(conn_, kAccountSchema));
+      if (r.ok()) return true;
+      if (attempt == 1 && error) *error = std::string("cannot create the account table: ") + PQerrorMessage(conn_);
+    }
+    return false;
+  }
+
+  AddResult Add(const Account& a) override {
+    std::lock_guard lock(mutex_);
+    const std::string verified = a.verified ? "1" : "0";
+    Result r = Exec(
+        "INSERT INTO accounts (id, password_hash, name, email, verified, registered_at)"
+        " VALUES ($1, $2, $3, $4, $5::integer, $6)",
+        {&a.id, &a.passwordHash, &a.name, &a.email, &verified, &a.registeredAt});
+    if (r.ok()) return AddResult::Added;
+    if (r.SqlState() != "23505") return AddResult::Failed;
+    Result byId = Exec("SELECT 1 FROM accounts WHERE id = $1", {&a.id});
+    return byId.rows() > 0 ? AddResult::IdUsed : AddResult::EmailUsed;
+  }
+
+  std::optional<Account> Find(const std::string& id) override {
+    std::lock_guard lock(mutex_);
+    Result r =
+        Exec("SELECT id, password_hash, name, email, verified, registered_at FROM accounts WHERE id = $1", {&id});
+    if (!r.ok() || r.rows() != 1) return std::nullopt;
+    Account a;
+    a.id = r.Text(0, 0);
+    a.passwordHash = r.Text(0, 1);
+    a.name = r.Text(0, 2);
+    a.email = r.Text(0, 3);
+    a.verified = r.Text(0, 4) != "0";
+    a.registeredAt = r.Text(0, 5);
+    return a;
+  }
+
+  bool RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
+                   const std::string& at) override {
+    std::lock_guard lock(mutex_);
+    Result r = Exec("UPDATE accounts SET last_title = $1, last_device_code = $2, last_login_at = $3 WHERE id = $4",
+                    {&title, &deviceCode, &at, &id});
+    return r.ok();
+  }
+
+  bool Verify(const std::string& id) override {
+    std::lock_guard lock(mutex_);
+    Result r = Exec("UPDATE accounts SET verified = 1 WHERE id = $1", {&id});
+    return r.ok() && std::strcmp(PQcmdTuples(r.res), "1") == 0;
+  }
+
+  std::optional<std::pair<std::string, std::string>> LastLogin(const std::string& id) override {
+    std::lock_guard lock(mutex_);
+    Result r =
+        Exec("SELECT last_title, last_device_code FROM accounts WHERE id = $1 AND last_login_at IS NOT NULL", {&id});
+    if (!r.ok() || r.rows() != 1) return std::nullopt;
+    return std::make_pair(r.Text(0, 0), r.Text(0, 1));
+  }
+
+ private:
+  Result Exec(const char* sql, std::vector<const std::string*> params) {
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    for (const std::string* p : params) {
+      values.push_back(p->c_str());
+      lengths.push_back(static_cast<int>(p->size()));
+      formats.push_back(0);
+    }
+    for (int attempt = 0;; ++attempt) {
+      PGresult* res = PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
+                                   formats.data(), 0);
+      if (PQstatus(conn_) == CONNECTION_OK || attempt == 1) return Result(res);
+      PQclear(res);
+      PQreset(conn_);
+    }
+  }
+
+  std::mutex mutex_;
+  PGconn* conn_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<AccountStore> OpenPostgresAccountStore(const std::string& address, std::string* error) {
+  auto store = std::make_unique<PostgresAccountStore>();
+  if (!store->Open(address, error)) return nullptr;
+  return store;
+}
+
+}  // namespace arbook

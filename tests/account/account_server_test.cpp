@@ -1,0 +1,336 @@
+// arbook-server's account pages over real HTTP on 127.0.0.1: the answers the app maps, the
+// e-mail verification state, what is stored (hashes only, values literally, the last login's
+// title and device code), the limits, and concurrent logins.
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <latch>
+#include <sstream>
+
+#include "account_fixture.h"
+#include "postgres_server.h"
+#include "server/account_routes.h"
+#include "server_process.h"
+
+namespace arbook::test {
+namespace {
+
+// Every case runs against the SQLite file and against PostgreSQL.
+class AccountServerTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  bool Postgres() const { return GetParam() == "postgres"; }
+  void SetUp() override {
+    if (Postgres()) {
+      PostgresServer* pg = PostgresServer::Get();
+      ASSERT_NE(pg, nullptr) << "PostgreSQL could not be started for the tests";
+      db = pg->NewDatabase();
+    } else {
+      db = (dir.path() / "accounts.db").string();
+    }
+  }
+  void Start(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
+    ServerOptions o;
+    o.content = dir.path();
+    o.db = db;
+    o.verifyOnRegister = verifyOnRegister;
+    o.cheapHash = true;
+    o.loginFailsPerId = failsPerId;
+    o.loginFailsPerAddress = failsPerAddress;
+    server = std::make_unique<ArbookServer>(o);
+    std::string error;
+    ASSERT_TRUE(server->Start(&error)) << error;
+  }
+  std::string Post(const std::string& page, const httplib::Params& form) {
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post(("/appgate_api/" + page).c_str(), form);
+    return res ? res->body : std::string("<no answer>");
+  }
+  std::string Register(const std::string& id, const std::string& pw, const std::string& name,
+                       const std::string& email) {
+    return Post("register.php", {{"title", "bk"},
+                                 {"username", id},
+                                 {"password", pw},
+                                 {"name", name},
+                                 {"email", email},
+                                 {"submitted", "submit"}});
+  }
+  std::string Login(const std::string& id, const std::string& pw, const std::string& device = "dev-1") {
+    return Post("login.php", {{"user_id", id}, {"user_pwd", pw}, {"title", "bk"}, {"device_code", device}});
+  }
+  std::string DbBytes() {
+    std::string all;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::ifstream in(dir.path().string() + "/accounts.db" + suffix, std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      all += ss.str();
+    }
+    return all;
+  }
+
+  ScratchDir dir;
+  std::string db;
+  std::unique_ptr<ArbookServer> server;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, AccountServerTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(AccountServerTest, TwoServerProcessesOnOneStoreSeeEachOthersRegistrations) {
+  ServerProcess first(dir.path().string(), {"--db", db, "--cheap-hash", "--verify-on-register"});
+  ServerProcess second(dir.path().string(), {"--db", db, "--cheap-hash", "--verify-on-register"});
+  ASSERT_TRUE(first.running()) << first.startLine();
+  ASSERT_TRUE(second.running()) << second.startLine();
+  httplib::Client a("127.0.0.1", first.port()), b("127.0.0.1", second.port());
+  auto reg = a.Post(
+      "/appgate_api/register.php",
+      httplib::Params{{"username", "mina01"}, {"password", "pw"}, {"name", "Mina"}, {"email", "mina@example.org"}});
+  ASSERT_TRUE(reg);
+  ASSERT_EQ(reg->body, "Successfully Registered User");
+  auto login =
+      b.Post("/appgate_api/login.php",
+             httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->body.rfind("Login Successfully ", 0), 0u) << login->body;
+  auto dup = b.Post(
+      "/appgate_api/register.php",
+      httplib::Params{{"username", "kid777"}, {"password", "pw"}, {"name", "Kid"}, {"email", "mina@example.org"}});
+  ASSERT_TRUE(dup);
+  EXPECT_EQ(dup->body, "This email is already registered");
+}
+
+TEST_P(AccountServerTest, RegisterVerifyAndLogIn) {
+  Start(false);
+  EXPECT_EQ(Register("mina01", "Open Sesame 9", "Mina Park", "mina@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("mina01", "Open Sesame 9"), "Email has not been verified");
+  ASSERT_TRUE(server->accounts().Verify("mina01"));
+  const std::string ok = Login("mina01", "Open Sesame 9", "device-abc");
+  ASSERT_EQ(ok.rfind("Login Successfully \n", 0), 0u) << ok;
+  EXPECT_NE(ok.find("\nUser Name: Mina Park\n"), std::string::npos) << ok;
+  EXPECT_NE(ok.find("\nUser email: mina@example.org\n"), std::string::npos) << ok;
+  const auto account = server->accounts().Find("mina01");
+  ASSERT_TRUE(account);
+  EXPECT_NE(ok.find("\nRegister Date: " + account->registeredAt + "\n"), std::string::npos) << ok;
+  EXPECT_EQ(account->registeredAt.size(), 19u);
+  EXPECT_EQ(server->accounts().LastLogin("mina01"), std::make_pair(std::string("bk"), std::string("device-abc")));
+
+  EXPECT_EQ(Login("mina01", "open sesame 9"), "Wrong Password");
+  EXPECT_EQ(Login("nobody", "Open Sesame 9"), "Wrong UserID");
+  EXPECT_EQ(server->accounts().Verify("nobody"), false);
+}
+
+TEST_P(AccountServerTest, RegistrationRefusalsInOrder) {
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  struct Case {
+    std::string id, pw, name, email, answer;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "", "", "ID Empty"},
+      {"x", "", "", "", "password Empty"},
+      {"x", "p", "", "", "Name Empty"},
+      {"x", "p", "n", "", "Email Empty"},
+      {"no way", "p", "n", "n@example.org", "Invalid ID format"},
+      {"ab", "p", "n", "n@example.org", "Invalid ID format"},
+      {"kid7", "p", "n", "not-an-address", "Please enter a valid email value"},
+      {"kid7", "p", "n", "a@b", "Please enter a valid email value"},
+      {"mina01", "p", "n", "other@example.org", "This ID is already used"},
+      {"kid7", "p", "n", "mina@example.org", "This email is already registered"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Register(c.id, c.pw, c.name, c.email), c.answer) << c.id << "/" << c.email;
+}
+
+TEST_P(AccountServerTest, StoresHashesAndValuesLiterally) {
+  Start(true);
+  const std::string sqlName = "Bobby'); DROP TABLE accounts;--";
+  const std::string password = "TypedPassword-4711";
+  ASSERT_EQ(Register("bobby1", password, sqlName, "bobby@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("x' OR '1'='1", "x' OR '1'='1"), "Wrong UserID");
+  const std::string ok = Login("bobby1", password);
+  EXPECT_NE(ok.find("User Name: " + sqlName + "\n"), std::string::npos) << ok;
+  const auto account = server->accounts().Find("bobby1");
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->name, sqlName);
+  EXPECT_EQ(account->passwordHash.rfind("$argon2id$", 0), 0u);
+  server->Stop();
+  if (!Postgres()) EXPECT_EQ(DbBytes().find(password), std::string::npos);
+}
+
+TEST_P(AccountServerTest, OversizedValuesAreRefusedNotStored) {
+  Start(true);
+  const std::string big(2 * 1024, 'a');
+  EXPECT_EQ(Register(big, "pw", "n", "n@example.org"), "Invalid ID format");
+  EXPECT_EQ(Register("kid8", "pw", big, "n@example.org"), "Name is too long");
+  EXPECT_EQ(Register("kid8", big, "n", "n@example.org"), "Password is too long");
+  EXPECT_EQ(Register("kid8", "pw", "n", big + "@example.org"), "Please enter a valid email value");
+  EXPECT_EQ(Register("kid8", "pw", "two\nlines", "n@example.org"), "Name has characters that cannot be used");
+  EXPECT_EQ(Login(big, big), "Wrong UserID");
+  // A 10 kB value makes a form larger than the server reads at all: refused with 413.
+  httplib::Client client("127.0.0.1", server->port());
+  for (const char* page : {"/appgate_api/register.php", "/appgate_api/login.php"}) {
+    auto res = client.Post(page, httplib::Params{{"username", "kid8"},
+                                                 {"user_id", "kid8"},
+                                                 {"password", "pw"},
+                                                 {"name", std::string(10 * 1024, 'n')},
+                                                 {"email", "n@example.org"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413) << page;
+  }
+  auto res = client.Post("/appgate_api/register.php", std::string(200 * 1024, 'x'), "application/octet-stream");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 413);
+  EXPECT_FALSE(server->accounts().Find("kid8"));
+}
+
+TEST_P(AccountServerTest, FailedLoginsAreLimitedPerIdWithinAMinute) {
+  Start(true, 3, 100);
+  ASSERT_EQ(Register("mina01", "right", "Mina", "mina@example.org"), "Successfully Registered User");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Login("mina01", "wrong"), "Wrong Password");
+  EXPECT_EQ(Login("mina01", "right"), "Too many attempts. Please wait a minute.");
+  // Another ID from the same address is not held back by this one.
+  ASSERT_EQ(Register("kid777", "pw", "Kid", "kid@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("kid777", "pw").rfind("Login Successfully ", 0), 0u);
+}
+
+TEST_P(AccountServerTest, FailedLoginsAreLimitedPerAddress) {
+  Start(true, 100, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Login("user" + std::to_string(i), "x"), "Wrong UserID");
+  EXPECT_EQ(Login("user9", "x"), "Too many attempts. Please wait a minute.");
+}
+
+TEST(LoginLimiterTest, FailuresAgeOutAfterTheWindow) {
+  LoginLimiter limiter(2, 0, std::chrono::seconds(60));
+  const auto t0 = LoginLimiter::Clock::time_point{} + std::chrono::hours(1);
+  limiter.Failed("a", "1.2.3.4", t0);
+  limiter.Failed("a", "1.2.3.4", t0 + std::chrono::seconds(30));
+  EXPECT_FALSE(limiter.Allowed("a", "1.2.3.4", t0 + std::chrono::seconds(59)));
+  EXPECT_TRUE(limiter.Allowed("a", "1.2.3.4", t0 + std::chrono::seconds(60)));
+  EXPECT_TRUE(limiter.Allowed("b", "1.2.3.4", t0 + std::chrono::seconds(31)));
+}
+
+TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  std::atomic<int> good{0};
+  std::latch start(201);
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 200; ++t) {
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", server->port());
+      client.set_read_timeout(60);
+      start.arrive_and_wait();
+      auto res = client.Post(
+          "/appgate_api/login.php",
+          httplib::Params{{"user_id", "mina01"}, {"user_pwd", "pw"}, {"title", "bk"}, {"device_code", "d"}});
+      if (res && res->status == 200 && res->body.rfind("Login Successfully ", 0) == 0) ++good;
+    });
+  }
+  start.arrive_and_wait();
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(good.load(), 200);
+}
+
+TEST_P(AccountServerTest, VerifyCommandMarksTheAccount) {
+  Start(false);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  const std::string cmd = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db + "' mina01 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(Login("mina01", "pw").rfind("Login Successfully ", 0), 0u);
+  const std::string missing = std::string(ARBOOK_SERVER_BIN) + " verify --db '" + db + "' nobody 2> /dev/null";
+  EXPECT_NE(std::system(missing.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace arbook::test
+
+namespace arbook::test {
+namespace {
+
+// A connection from `source` (another loopback address) that sends nothing.
+int IdleConnection(const char* source, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &from.sin_addr);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_P(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < 1200) GTEST_SKIP() << "too few file descriptors for the test";
+
+  WriteFile(dir.path() / "bk" / "Video_BK", "video bytes");
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  std::vector<int> idle;
+  for (int i = 0; i < 500; ++i) {
+    const std::string source = "127.0.0." + std::to_string(2 + i % 50);
+    const int fd = IdleConnection(source.c_str(), server->port());
+    ASSERT_GE(fd, 0) << source;
+    idle.push_back(fd);
+  }
+  // Let the server take them all in; each stays held until the keep-alive time (1 s) ends it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Login("mina01", "pw").rfind("Login Successfully ", 0), 0u);
+  httplib::Client client("127.0.0.1", server->port());
+  auto head = client.Head("/bk/Video_BK");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  for (int fd : idle) ::close(fd);
+}
+
+}  // namespace
+}  // namespace arbook::test
+
+namespace arbook::test {
+namespace {
+
+TEST(HashGateTest, NoMoreHoldersThanSlots) {
+  HashGate gate(2);
+  std::atomic<int> inside{0}, most{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) {
+        gate.Enter();
+        const int now = ++inside;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --inside;
+        gate.Leave();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(most.load(), 2);
+}
+
+}  // namespace
+}  // namespace arbook::test
