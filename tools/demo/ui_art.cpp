@@ -263,14 +263,6 @@ void AboutPanel(SmoothCanvas& c) {
 }
 
 // The scan screen's icons, on the 160 grid.
-void HomeButton(SmoothCanvas& c) {
-  const Grid g(c);
-  Badge(c, g(80, 84), g(68), kGreen);
-  c.Fill(PolygonShape({g(44, 86), g(80, 120), g(116, 86)}).Grown(g(3)) | RoundRectShape(g(54), g(48), g(106), g(90), g(5)),
-         kCream);
-  c.Fill(RoundRectShape(g(72), g(48), g(88), g(72), g(3)), kGreen);
-}
-
 enum class Glyph { Play, Pause, Voice, Record, Stop };
 
 void PlaybackButton(SmoothCanvas& c, Glyph glyph) {
@@ -308,8 +300,8 @@ void CharacterBadge(SmoothCanvas& c, const std::string& initial, Color32 tint) {
 
 void LoadingRing(SmoothCanvas& c) {
   const double w = c.width();
-  c.Fill(StrokeShape(Arc({w / 2, w / 2}, w * 0.38, 0, kPi * 1.5, 36), w * 0.1), WithAlpha(kWhite, 230));
-  c.Fill(CircleShape({w / 2 + w * 0.38, w / 2}, w * 0.07), kOrange);
+  c.Fill(StrokeShape(Arc({w / 2, w / 2}, w * 0.34, 0, kPi * 1.5, 36), w * 0.2), kCream);
+  c.Fill(CircleShape({w / 2 + w * 0.34, w / 2}, w * 0.12), kOrange);
 }
 
 ArtPiece Piece(const std::string& name, int w, int h, std::function<void(SmoothCanvas&)> draw) {
@@ -381,7 +373,6 @@ std::vector<ArtPiece> UiArt() {
   add("toggleCheck", 96, 96, [](SmoothCanvas& c) { CheckMark(c, Color32{70, 170, 80, 255}, 0); });
   add("infoButton", 380, 130, [](SmoothCanvas& c) { WideButton(c, kGreen, 50); });
   // The scan screen.
-  add("homeButton", 160, 160, HomeButton);
   add("normalPlaySP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Play); });
   add("normalPauseSP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Pause); });
   add("voicePlaySP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Voice); });
