@@ -85,6 +85,7 @@ void BuildBaseScene(Scene& scene) {
   AddContentToBaseScene(scene);
   AddArToBaseScene(scene);
   AddColoringToBaseScene(scene);
+  AddCharactersToBaseScene(scene);
 }
 
 }  // namespace arbook
