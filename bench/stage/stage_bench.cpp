@@ -68,6 +68,18 @@ int main() {
   const std::vector<double> t = bench::MedianSecondsInTurns(
       30, {{[&] { figures->SetActive(true); }, frame}, {[&] { figures->SetActive(false); }, frame}});
   const double withFigures = t[0], uiOnly = t[1];
+  // Where the time goes, on request: the engine step, the screen at full size and the 3D
+  // alone at a quarter of each side (fragments shrink sixteenfold, vertices stay).
+  if (std::getenv("ARBOOK_BENCH_SPLIT")) {
+    auto show = [&](bool on) { return [&, on] { figures->SetActive(on); }; };
+    auto screen = [&] { (void)RenderScreen(*engine, 1080, 1920); };
+    auto small = [&] { (void)HostSceneRenderer().Render(*Camera::main(), 270, 480); };
+    const std::vector<double> s = bench::MedianSecondsInTurns(
+        30, {{show(true), [&] { engine->Step(dt); }}, {show(true), screen}, {show(false), screen},
+             {show(true), small}, {show(false), small}});
+    std::printf("step %.3f ms; screen %.3f ms, hidden %.3f ms; 3D at 270x480 %.3f ms, hidden %.3f ms\n",
+                s[0] * 1e3, s[1] * 1e3, s[2] * 1e3, s[3] * 1e3, s[4] * 1e3);
+  }
   bench::PrintPair("cover stage frame, six dancing figures", withFigures * 1e3, "figures hidden", uiOnly * 1e3,
                    "ms");
   bench::Ratio("stage_figures_added_vs_ui_only_frame", (withFigures - uiOnly) / uiOnly, "<=", 1);
