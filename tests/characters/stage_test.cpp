@@ -273,6 +273,20 @@ TEST_F(StageTest, LosingTheTargetAgainDuringAGlideRestartsItFromWhereTheFigureIs
   EXPECT_EQ(figure->transform().localPosition(), (Vector3{0, 0, 0}));
 }
 
+TEST_F(StageTest, RelocateAndRescannedWithoutACharacterDoNothing) {
+  Object* page = Target("BK01_CHA02");
+  OpenStage(CT::ptPage, "BK01_CHA02");
+  Destroy(stage->Character());
+  Step(1);
+  ASSERT_EQ(stage->Character(), nullptr);
+  stage->Relocate();
+  EXPECT_FALSE(stage->repositionCor);
+  stage->Rescanned(page);
+  Step(3);
+  EXPECT_EQ(page->childCount(), 0);
+  EXPECT_EQ(Container()->childCount(), 0);
+}
+
 TEST_F(StageTest, JoystickDirectionsStayOnScreenWhenTheTargetIsTurned) {
   Object* page = Target("BK01_CHA04");
   OpenStage(CT::mdPage, "BK01_CHA04");
