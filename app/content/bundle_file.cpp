@@ -5,7 +5,7 @@
 
 #include "platform/services/asset_bundle.h"
 #include "platform/engine/diagnostics.h"
-#include "platform/services/web_service.h"
+#include "platform/services/web_request.h"
 
 namespace arbook {
 
@@ -55,7 +55,7 @@ Routine BundleFile::CheckOpens(std::string path, bool* usable) {
 
 Routine BundleFile::QueryLength(std::string url, std::optional<std::int64_t>* length) {
   *length = std::nullopt;
-  WebClient* web = WebService::Current();
+  WebClient* web = Service<WebClient>::Get();
   if (!web) {
     Diagnostics::Report("no web client for " + url);
     co_return;
@@ -73,7 +73,7 @@ Routine BundleFile::QueryLength(std::string url, std::optional<std::int64_t>* le
 Routine BundleFile::Fetch(std::string url, std::string path, std::function<void(float)> progress, bool* fetched) {
   *fetched = false;
   const std::string staging = StagingPath(path);
-  WebClient* web = WebService::Current();
+  WebClient* web = Service<WebClient>::Get();
   if (!web) {
     Diagnostics::Report("no web client for " + url);
     co_return;

@@ -8,8 +8,6 @@
 
 namespace arbook {
 
-VideoManager* Data::videoManager() { return Lookup<VideoManager>(Slot::video); }
-
 std::string VideoManager::ClipName(int book, int page) {
   char name[16];
   std::snprintf(name, sizeof name, "BK%02d_%02d", book, page);

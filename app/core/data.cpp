@@ -1,5 +1,8 @@
 #include "core/data.h"
 
+#include <unordered_map>
+
+#include "core/page_loader.h"
 #include "platform/services/ar_background_plane.h"
 
 namespace arbook {
@@ -22,10 +25,20 @@ Object* Data::backgroundField() {
   return d->i_BackgroundField.get();
 }
 
+namespace {
+std::unordered_map<std::type_index, Ref<Component>>& Caches() {
+  static std::unordered_map<std::type_index, Ref<Component>> caches;
+  return caches;
+}
+}  // namespace
+
+Ref<Component>& Data::CacheFor(std::type_index type) { return Caches()[type]; }
+
 void Data::ResetClassState() {
   d_.reset();
-  for (auto& c : controllers_) c.reset();
+  Caches().clear();
   isFirstPlay_ = false;
+  PageLoader::isMoviePlay = false;
 }
 
 }  // namespace arbook

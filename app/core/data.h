@@ -4,13 +4,17 @@
 // keep a registry instance. The same accessors find and cache the singleton controllers.
 //
 // Sections: instance fields (as the scene editor and the code fill them) - instance accessors
-// - class-level members (live for the whole process) - lazy look-up.
+// - class-level members (live for the whole process), the lazy look-up among them.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "core/book_info.h"
 #include "core/enabled_info.h"
+#include "core/page_loader.h"
 #include "core/user_info.h"
 #include "platform/services/asset_bundle.h"
 #include "platform/media/audio_clip.h"
@@ -28,12 +32,14 @@ namespace arbook {
 struct Sprite;
 using SpritePtr = std::shared_ptr<Sprite>;
 
+// Named by the controller accessors only; each is defined by its subsystem.
 class AboutController;
 class InfoController;
 class LoginController;
 class MainController;
 class ScanController;
 class AssetManager;
+class PageLoader;
 class CanvasManager;
 class LocalManager;
 class VideoManager;
@@ -134,40 +140,63 @@ class Data : public Component {
   // ---- class-level members ----
   // The registry, or nothing while the base scene is not active.
   static Data* data();
-  // Each controller accessor is defined beside its controller's class.
-  static AboutController* aboutController();
-  static InfoController* infoController();
-  static LoginController* loginController();
-  static MainController* mainController();
-  static ScanController* scanController();
-  static AssetManager* assetManager();
-  static CanvasManager* canvasManager();
-  static LocalManager* localManager();
-  static VideoManager* videoManager();
+
+  // Lazy look-up by type: the cached component, or the first live one of type T in the loaded
+  // scenes when the cache is empty or its target is gone; the result is cached even when
+  // nothing was found. T is a component class or an interface a component implements
+  // (PageLoader). The search is compiled where T is complete, so the registry needs neither a
+  // subsystem's header nor its code; a screen that is not open, or not built yet, reads nothing.
+  template <class T>
+  static T* Lookup() {
+    Ref<Component>& cache = CacheFor(typeid(T));
+    if (!cache) cache = AsComponent(Engine::Current() ? Engine::Current()->FindObjectOfType<T>() : nullptr);
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(cache.get());
+    else
+      return dynamic_cast<T*>(cache.get());
+  }
+
+  // The singleton controllers by their registry names. Each is a look-up of its class, resolved
+  // where the caller has the class at hand (the default template argument only names it).
+  template <class T = AboutController>
+  static T* aboutController() { return Lookup<T>(); }
+  template <class T = InfoController>
+  static T* infoController() { return Lookup<T>(); }
+  template <class T = LoginController>
+  static T* loginController() { return Lookup<T>(); }
+  template <class T = MainController>
+  static T* mainController() { return Lookup<T>(); }
+  template <class T = ScanController>
+  static T* scanController() { return Lookup<T>(); }
+  template <class T = AssetManager>
+  static T* assetManager() { return Lookup<T>(); }
+  template <class T = CanvasManager>
+  static T* canvasManager() { return Lookup<T>(); }
+  template <class T = LocalManager>
+  static T* localManager() { return Lookup<T>(); }
+  template <class T = VideoManager>
+  static T* videoManager() { return Lookup<T>(); }
+  // The scan screen as the layers below it see it.
+  static PageLoader* pageLoader() { return Lookup<PageLoader>(); }
+
   static bool isFirstPlay() { return isFirstPlay_; }
   static void SetIsFirstPlay(bool value) { isFirstPlay_ = value; }
 
-  // The cached controllers, one slot per accessor.
-  enum class Slot { about, info, login, main, scan, asset, canvas, local, video, count };
-
-  // Lazy look-up: the cached component, or the first live one of type T in the loaded scenes
-  // when the cache is empty or its target is gone; the result is cached even when nothing
-  // was found.
-  template <class T>
-  static T* Lookup(Slot slot) {
-    Ref<Component>& cache = controllers_[static_cast<int>(slot)];
-    if (!cache) {
-      T* found = Engine::Current() ? Engine::Current()->FindObjectOfType<T>() : nullptr;
-      cache = found ? Ref<Component>(found) : Ref<Component>();
-    }
-    return static_cast<T*>(cache.get());
-  }
   // Forgets every cached reference and isFirstPlay, as at process start (for tests).
   static void ResetClassState();
 
  private:
+  // One cache per looked-up type, kept here so that every caller shares it.
+  static Ref<Component>& CacheFor(std::type_index type);
+  template <class T>
+  static Component* AsComponent(T* found) {
+    if constexpr (std::is_base_of_v<Component, T>)
+      return found;
+    else
+      return dynamic_cast<Component*>(found);
+  }
+
   static inline Ref<Data> d_;
-  static inline Ref<Component> controllers_[static_cast<int>(Slot::count)];
   static inline bool isFirstPlay_ = false;
 };
 

@@ -2,8 +2,8 @@
 
 #include "platform/engine/engine.h"
 #include "scenes/base_scene.h"
-#include "scenes/permission_scene.h"
-#include "scenes/splash_scene.h"
+#include "scenes/shell/permission_scene.h"
+#include "scenes/shell/splash_scene.h"
 
 namespace arbook {
 

@@ -81,8 +81,9 @@ void BuildBaseScene(Scene& scene) {
   for (int t = 0; t < 7; ++t)
     for (int l = 0; l < 3; ++l) *slots[t][l] = assets.Picture("titles/" + std::string(titles[t]) + langs[l]);
 
-  AddShellToBaseScene(scene, *data);
-  AddContentToBaseScene(scene, *data);
+  AddShellToBaseScene(scene);
+  AddContentToBaseScene(scene);
+  AddArToBaseScene(scene);
 }
 
 }  // namespace arbook

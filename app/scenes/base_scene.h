@@ -6,14 +6,14 @@ namespace arbook {
 
 class Engine;
 class Scene;
-class Data;
 
 void RegisterBaseScene(Engine& engine);
 void BuildBaseScene(Scene& scene);
 
-// What each subsystem puts into the base scene and the registry; each lives beside the
-// templates of its subsystem in app/scenes.
-void AddShellToBaseScene(Scene& scene, Data& data);
-void AddContentToBaseScene(Scene& scene, Data& data);
+// What each subsystem puts into the base scene: its objects and the templates it registers.
+// Each lives beside the templates of its subsystem (app/scenes/shell, app/scenes/content, app/scenes/scan).
+void AddShellToBaseScene(Scene& scene);
+void AddContentToBaseScene(Scene& scene);
+void AddArToBaseScene(Scene& scene);
 
 }  // namespace arbook

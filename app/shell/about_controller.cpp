@@ -6,8 +6,6 @@
 
 namespace arbook {
 
-AboutController* Data::aboutController() { return Lookup<AboutController>(Slot::about); }
-
 namespace {
 
 Text* LabelOf(const Ref<Button>& b) {

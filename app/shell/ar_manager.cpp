@@ -1,15 +1,19 @@
 #include "shell/ar_manager.h"
 
-#include "platform/services/ar_tracker.h"
+#include "platform/engine/service.h"
+#include "platform/services/ar_kit.h"
 
 namespace arbook {
 
 void ARManager::ARSwitcher(bool activate) {
-  ObjectTracker& tracker = ObjectTracker::Instance();
+  // Before the kit has initialised there is no tracker to switch.
+  ArKit* kit = Service<ArKit>::Get();
+  ObjectTracker* tracker = kit ? kit->GetObjectTracker() : nullptr;
+  if (!tracker) return;
   if (activate)
-    tracker.Start();
+    tracker->Start();
   else
-    tracker.Stop();
+    tracker->Stop();
 }
 
 }  // namespace arbook

@@ -24,13 +24,15 @@ const Template* TemplateFor(Enums::UI type) {
 
 }  // namespace
 
-CanvasManager* Data::canvasManager() { return Lookup<CanvasManager>(Slot::canvas); }
-
 void CanvasManager::OnCreate() { StartUI(Enums::UI::main); }
 
 Object* CanvasManager::StartUI(Enums::UI type) {
   RectTransform* containerRect = Data::canvasContainer();
   if (!containerRect) return nullptr;
+  const Template* tmpl = TemplateFor(type);
+  // A screen whose template is not there (its subsystem has not landed yet) is not opened: the
+  // current screen stays, so a tap on its button never leaves the user on an empty screen.
+  if (tmpl && !(*tmpl && Engine::Current()->templates().Has(tmpl->name))) return nullptr;
   Object* container = containerRect->object();
   const std::string& popupName = Data::popupUI().name;
 
@@ -39,7 +41,7 @@ Object* CanvasManager::StartUI(Enums::UI type) {
     if (child->name != popupName) Destroy(child.get());
 
   Object* screen = nullptr;
-  if (const Template* tmpl = TemplateFor(type); tmpl && *tmpl) screen = Instantiate(tmpl->name, container);
+  if (tmpl) screen = Instantiate(tmpl->name, container);
 
   // Open popups go back in front of the new screen, in the order they were opened.
   std::vector<Object*> popups;

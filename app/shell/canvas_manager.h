@@ -24,7 +24,8 @@ class CanvasManager : public Component {
   const char* Kind() const override { return "CanvasManager"; }
 
   // Destroys every screen in the container (popups stay), builds the screen of `type` and
-  // returns it; nothing for a value outside Enums::UI.
+  // returns it; nothing for a value outside Enums::UI. A screen whose template is not
+  // registered is not opened: the container is left as it is and nothing is returned.
   static Object* StartUI(Enums::UI type);
 
   // Popup forms; each returns the new popup object.

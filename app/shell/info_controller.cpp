@@ -8,8 +8,6 @@
 
 namespace arbook {
 
-InfoController* Data::infoController() { return Lookup<InfoController>(Slot::info); }
-
 InfoController::InfoController() {
   AddAction("Back", [this] { Back(); });
 }

@@ -6,8 +6,6 @@
 
 namespace arbook {
 
-LocalManager* Data::localManager() { return Lookup<LocalManager>(Slot::local); }
-
 void LocalManager::SetLanguage(const std::string& lang) {
   LocalizationManager::Current().SetCurrentLanguage(lang);
   if (Data* data = Data::data()) {

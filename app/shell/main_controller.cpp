@@ -14,8 +14,6 @@
 
 namespace arbook {
 
-MainController* Data::mainController() { return Lookup<MainController>(Slot::main); }
-
 namespace {
 
 int LanguageIndex(const std::string& lang) {

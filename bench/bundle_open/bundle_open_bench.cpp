@@ -20,9 +20,7 @@
 #include "demo/text_painter.h"
 #include "pack/bundle_packer.h"
 #include "platform/services/asset_bundle.h"
-#include "platform/backends/ffmpeg/ffmpeg_backend.h"
-#include "platform/backends/png/png_codec.h"
-#include "platform/backends/zip/zip_archive.h"
+#include "hosts/common/host_platform.h"
 
 namespace {
 
@@ -88,9 +86,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  arbook::zip::Install();
-  arbook::png::Install();
-  arbook::ffmpeg::Install();
+  arbook::InstallLibraryBackends();
 
   fs::path work;
   if (bundle.empty()) {

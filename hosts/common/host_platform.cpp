@@ -1,22 +1,30 @@
 #include "hosts/common/host_platform.h"
 
 #include "platform/backends/curl/curl_web_client.h"
-#include "platform/engine/diagnostics.h"
 #include "platform/backends/ffmpeg/ffmpeg_backend.h"
 #include "platform/backends/freetype/freetype_font_face.h"
 #include "platform/backends/png/png_codec.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/backends/zip/zip_archive.h"
+#include "platform/engine/diagnostics.h"
+#include "platform/engine/service.h"
 
 namespace arbook {
 
+void InstallHostBackends() {
+  InstallSimServices();
+  InstallLibraryBackends();
+}
+
 void InstallLibraryBackends() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  png::Install();
-  zip::Install();
-  ffmpeg::Install();
-  UseFreeTypeFonts();
+  static png::PngPictureCodec pictures;
+  static zip::ZipArchiveFormat bundles;
+  static ffmpeg::FfmpegVideoProbe videos;
+  static FreeTypeFontLoader fonts;
+  Service<PictureCodec>::Install(&pictures);
+  Service<BundleArchiveFormat>::Install(&bundles);
+  Service<VideoProbe>::Install(&videos);
+  Service<FontFaceLoader>::Install(&fonts);
 }
 
 HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
@@ -30,12 +38,12 @@ HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
   }
   hook_ = std::make_unique<WebPollHook>(*client_);
   engine_.AddHook(FramePhase::PollDevices, hook_.get());
-  WebService::SetCurrent(client_.get());
+  Service<WebClient>::Install(client_.get());
 }
 
 HostWeb::~HostWeb() {
   if (hook_) engine_.RemoveHook(FramePhase::PollDevices, hook_.get());
-  if (WebService::Current() == client_.get()) WebService::SetCurrent(nullptr);
+  Service<WebClient>::Uninstall(client_.get());
 }
 
 }  // namespace arbook

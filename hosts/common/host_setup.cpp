@@ -7,7 +7,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/services/debug_log.h"
 #include "platform/engine/diagnostics.h"
-#include "platform/services/permissions.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/preferences.h"
 
 namespace arbook {
@@ -43,15 +44,16 @@ bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::os
   environment = AppEnvironment{};
   environment.persistentDataPath = settings.dataDir;
   if (facts.version) environment.version = *facts.version;
-  environment.systemLanguage = SystemLanguageName(facts.lang);
-  environment.reachability =
-      facts.offline ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
   environment.assetsPath = facts.assetsDir ? *facts.assetsDir : DefaultAssetsPath();
 
+  // The device facts no host has a real backend for yet come from the options, through the sims.
+  SimServiceSet& device = SimServices();
+  device.language.Set(SystemLanguageName(facts.lang));
+  device.reachability.SetOnline(!facts.offline);
+  device.permissions.Reset();
+  for (const std::string& p : facts.denied) device.permissions.Deny(p);
+
   Preferences::Open((fs::path(settings.dataDir) / "prefs").string());
-  Permissions::Reset();
-  Permissions::GrantAll();
-  for (const std::string& p : facts.denied) Permissions::Deny(p);
 
   DebugLog::SetSink([&err](const std::string& line) { err << "log: " << line << std::endl; });
   if (facts.verbose) Diagnostics::SetSink([&err](const std::string& line) { err << "diag: " << line << std::endl; });

@@ -1,7 +1,8 @@
 #pragma once
 // The platform set-up every host runs before it builds the app: settings from their layers,
-// the data directory, the app's environment facts, preferences, permissions, the debug log and
-// the diagnostics channel. Hosts differ only in where the facts come from (flags, a script).
+// the data directory, the app's environment facts, the device facts the sim services hold
+// (system language, reachability, permissions), preferences, the debug log and the diagnostics
+// channel. Hosts differ only in where the facts come from (flags, a script).
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ struct HostFacts {
 bool ResolveHostSettings(const HostFacts& facts, const Settings::EnvLookup& env, Settings& out, std::string& error);
 
 // Creates settings.dataDir (which must be set) and makes the facts current: Settings,
-// Application::environment(), "<data>/prefs", permissions, the canvas's screen size. The app's
+// Application::environment(), the sims' language, reachability and permissions (the sim set
+// must be installed), "<data>/prefs", the canvas's screen size. The app's
 // log lines go to `err` as "log: LINE", and with `verbose` diagnostics as "diag: LINE"; `err`
 // must outlive the PlatformReset of the run.
 bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::ostream& err, std::string& error);

@@ -8,7 +8,9 @@
 #include "desktop_window.h"
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
+#include "platform/backends/sdl/sdl_microphone.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/service.h"
 
 namespace arbook::desktop {
 
@@ -51,6 +53,9 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
   try {
     AudioOutput audio;
     if (limits.audio) audio.Open();
+    // The capture device opens only while a capture runs; without one the app records nothing.
+    sdl::SdlMicrophone microphone;
+    ScopedService<MicrophoneService> microphoneSlot(microphone);
     Engine engine;
     HostWeb web(engine);
     DesktopHost host(engine, window, &audio);

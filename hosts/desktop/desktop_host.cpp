@@ -13,9 +13,7 @@
 namespace arbook::desktop {
 
 DesktopHost::DesktopHost(Engine& engine, DesktopWindow& window, AudioOutput* audio)
-    : engine_(engine), window_(window), audio_(audio), events_(engine), layout_(engine), input_(engine, events_) {
-  // A desktop types on its own keyboard: nothing covers the screen while a field is edited.
-  events_.keyboard().SetHeight(0);
+    : engine_(engine), window_(window), audio_(audio), events_(engine), layout_(engine), input_(engine, keyboard_) {
   engine_.AddHook(FramePhase::Render, &render_);
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// The desktop frame loop: window events to the input, one Engine::Step, the playing sources
-// to the speakers, and the screen the UI renderer draws (in the frame's render phase) shown in
-// the window. The loop ends when the window closes or the app quits.
+// The desktop frame loop: window events to the input, one Engine::Step (which takes in what the
+// microphone captured), the playing sources to the speakers, and the screen the UI renderer
+// draws (in the frame's render phase) shown in the window. The loop ends when the window
+// closes or the app quits.
 #include <memory>
 
 #include "audio_output.h"
 #include "desktop_input.h"
+#include "desktop_keyboard.h"
 #include "desktop_window.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/service.h"
+#include "platform/media/microphone_poll_hook.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_layout.h"
 
@@ -45,9 +49,13 @@ class DesktopHost {
   Engine& engine_;
   DesktopWindow& window_;
   AudioOutput* audio_;
+  // Installed for the host's lifetime; the event system below may still close it as it goes.
+  DesktopKeyboard keyboard_;
+  ScopedService<SoftKeyboard> keyboardSlot_{keyboard_};
   EventSystem events_;
   UiLayout layout_;
   DesktopInput input_;
+  MicrophonePollHook microphone_{engine_};
   RenderHook render_{*this};
   Picture picture_;
   bool rendered_ = false;

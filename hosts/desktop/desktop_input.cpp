@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/soft_keyboard.h"
 
 namespace arbook::desktop {
 
@@ -103,7 +104,7 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
     case SDL_KEYDOWN: {
       const SDL_Keycode key = e.key.keysym.sym;
       if (key == SDLK_BACKSPACE) {
-        if (InputField* field = events_.keyboard().target()) field->DeleteBackward();
+        if (InputField* field = keyboard_.target()) field->DeleteBackward();
         break;
       }
       if (e.key.repeat) break;
@@ -112,7 +113,7 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
       break;
     }
     case SDL_TEXTINPUT:
-      if (InputField* field = events_.keyboard().target()) field->InsertText(e.text.text);
+      if (InputField* field = keyboard_.target()) field->InsertText(e.text.text);
       break;
     default:
       break;
@@ -121,7 +122,7 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
 }
 
 void DesktopInput::FollowKeyboard() {
-  const bool want = events_.keyboard().visible() && events_.keyboard().target();
+  const bool want = keyboard_.visible() && keyboard_.target();
   if (want == textInput_) return;
   textInput_ = want;
   if (want)

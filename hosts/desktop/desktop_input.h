@@ -12,14 +12,14 @@
 
 namespace arbook {
 class Engine;
-class EventSystem;
+class SoftKeyboard;
 }  // namespace arbook
 
 namespace arbook::desktop {
 
 class DesktopInput {
  public:
-  DesktopInput(Engine& engine, EventSystem& events) : engine_(engine), events_(events) {}
+  DesktopInput(Engine& engine, SoftKeyboard& keyboard) : engine_(engine), keyboard_(keyboard) {}
 
   // Before a frame's events. A press and release that came within one frame would cancel
   // out in the latched state, so the release was held back; it goes out now.
@@ -41,7 +41,7 @@ class DesktopInput {
   void SendTouches();
 
   Engine& engine_;
-  EventSystem& events_;
+  SoftKeyboard& keyboard_;
   Vector2 pointer_;
   bool down_ = false;
   bool mouseDown_ = false;

@@ -4,6 +4,8 @@
 #include "scenes/app_main.h"
 
 int main(int argc, char** argv) {
-  arbook::InstallLibraryBackends();
+  // Permissions, reachability and the system language have no desktop backend yet: they stay
+  // on the sims, set from the options. The keyboard is the desktop's own (DesktopHost).
+  arbook::InstallHostBackends();
   return arbook::desktop::DesktopMain(argc, argv, {arbook::RegisterApp, arbook::StartApp});
 }

@@ -7,15 +7,19 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
 #include "platform/engine/background_work.h"
 #include "platform/engine/engine.h"
-#include "platform/services/web_service.h"
+#include "platform/backends/sim/recording_web_client.h"
+#include "platform/engine/service.h"
+#include "platform/media/microphone_poll_hook.h"
 #include "script_parser.h"
 #include "screenshot_command.h"
 #include "script_runner.h"
+#include "target_command.h"
 #include "ui_hooks.h"
 
 namespace arbook::headless {
@@ -104,16 +108,27 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   try {
     Engine engine;
     HostWeb web(engine);
+    // The app's requests pass a recorder on their way to libcurl, so that a script can check
+    // that a run made none (`expect requests 0`).
+    std::optional<RecordingWebClient> recorder;
+    std::optional<ScopedService<WebClient>> recorderSlot;
+    if (WebClient* client = web.client()) {
+      recorder.emplace(*client);
+      recorderSlot.emplace(*recorder);
+    }
     UiHooks ui(engine);
+    MicrophonePollHook microphone(engine);
     ScriptRunner::Options runOptions;
     runOptions.dt = static_cast<float>(options.dt);
     runOptions.dataDir = settings.dataDir;
     runOptions.backgroundBusy = [] {
-      WebClient* client = WebService::Current();
+      WebClient* client = Service<WebClient>::Get();
       return (client && client->activeCount() > 0) || BackgroundWork::Pending() > 0;
     };
+    runOptions.requestCount = [&recorder]() -> std::size_t { return recorder ? recorder->calls().size() : 0; };
     ScriptRunner runner(engine, runOptions, streams.out, err);
     AddScreenshotCommand(runner, ScriptFolder(options.scriptPath.value_or("")));
+    AddTargetCommand(runner);
     for (auto& ext : app.extensions)
       if (ext.addCommands) ext.addCommands(runner);
     if (!runner.CheckSupported(script, error)) {

@@ -4,6 +4,6 @@
 #include "scenes/app_main.h"
 
 int main(int argc, char** argv) {
-  arbook::InstallLibraryBackends();
+  arbook::InstallHostBackends();
   return arbook::headless::DriverMain(argc, argv, {arbook::RegisterApp, arbook::StartApp, {}});
 }

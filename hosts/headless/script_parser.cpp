@@ -352,7 +352,15 @@ bool LineReader::ExpectEnd() {
 
 bool ReadExpectation(LineReader& r, Expectation& e, bool allowTimeout, std::optional<double>* timeout) {
   auto first = r.Next();
-  if (!first) return r.error().empty() ? r.Fail("wants PATH STATE, file REL ... or pref KEY VALUE") : false;
+  if (!first)
+    return r.error().empty() ? r.Fail("wants PATH STATE, file REL ..., pref KEY VALUE or requests N") : false;
+  if (*first == "requests") {
+    e.kind = ExpectKind::Requests;
+    int n = 0;
+    if (!r.ReadCount("request count", 0, 1 << 30, n)) return false;
+    e.number = n;
+    return ReadTimeoutAndEnd(r, allowTimeout, timeout);
+  }
   if (*first == "file") {
     if (!r.ReadWord("file path", e.subject)) return false;
     if (!IsSafeRelativePath(e.subject))
@@ -384,6 +392,7 @@ std::string Expectation::Subject() const {
     case ExpectKind::FileMissing:
     case ExpectKind::FileSize: return "file " + subject;
     case ExpectKind::Pref: return "pref " + subject;
+    case ExpectKind::Requests: return "requests";
     default: return path.text();
   }
 }
@@ -404,6 +413,7 @@ std::string Expectation::State() const {
     case ExpectKind::Count: return "count " + FormatNumber(number);
     case ExpectKind::FileSize: return "size " + FormatNumber(number);
     case ExpectKind::Pref: return Quote(text);
+    case ExpectKind::Requests: return FormatNumber(number);
   }
   return "";
 }

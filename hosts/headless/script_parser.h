@@ -20,7 +20,8 @@
 //   slide PATH V                   drag the slider's handle to V and let go
 //   net online|offline             network reachability
 //   grant PERMISSION               the platform grants it
-//   target NAME STATUS             the sim AR kit reports STATUS (0..4) for NAME
+//   target NAME STATUS             the sim AR kit reports STATUS (0..4) for NAME; nothing
+//                                  happens while the object tracker is stopped
 //   mic sine HZ | mic silence      what the sim microphone hears
 //   screenshot FILE                render the screen to a PNG
 //   expect EXPECTATION             fail unless it holds
@@ -28,8 +29,10 @@
 // EXPECTATION is one of
 //   PATH exists|missing|active|inactive|interactable|noninteractable
 //   PATH text TEXT | PATH image NAME | PATH value V | PATH count N
+//                                    (value: a slider, toggle or dropdown, or an AR target's status)
 //   file REL exists|missing|size N   (REL inside the data directory)
 //   pref KEY VALUE                   (the string, or the int when the key holds one)
+//   requests N                       (web requests the app has made since the start)
 //
 // Each command's syntax is a function in a table, so later commands can add theirs.
 #include <functional>
@@ -59,6 +62,7 @@ enum class ExpectKind {
   FileMissing,
   FileSize,
   Pref,
+  Requests,  // web requests made since the start
 };
 
 // What `expect` and `until` test.
@@ -121,7 +125,7 @@ class LineReader {
 // Reads the words after the command name into `cmd`; false with reader.error() set.
 using CommandSyntax = std::function<bool(LineReader& reader, Command& cmd)>;
 
-// Parses `expect`'s arguments (PATH STATE, file REL ..., pref KEY VALUE). With
+// Parses `expect`'s arguments (PATH STATE, file REL ..., pref KEY VALUE, requests N). With
 // `allowTimeout`, a trailing number (seconds) goes to `timeout`.
 bool ReadExpectation(LineReader& reader, Expectation& out, bool allowTimeout, std::optional<double>* timeout);
 

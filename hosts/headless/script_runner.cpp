@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/services/application.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/engine/engine.h"
-#include "platform/services/permissions.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
 #include "tree_dump.h"
@@ -127,6 +127,12 @@ std::optional<std::string> ScriptRunner::Check(const Expectation& e) {
     case ExpectKind::FileMissing:
     case ExpectKind::FileSize: return CheckFile(e);
     case ExpectKind::Pref: return CheckPref(e);
+    case ExpectKind::Requests: {
+      if (!options_.requestCount) return "no record of requests";
+      const std::size_t n = options_.requestCount();
+      if (n == static_cast<std::size_t>(e.number)) return std::nullopt;
+      return std::to_string(n);
+    }
     case ExpectKind::Count: {
       size_t n = e.path.MatchAll(engine_).size();
       if (n == static_cast<size_t>(e.number)) return std::nullopt;
@@ -333,14 +339,23 @@ void ScriptRunner::AddBuiltins() {
   });
 
   AddCommand("net", [](ScriptRunner&, const Command& c) {
-    Application::environment().reachability = c.words[0] == "online"
-                                                  ? NetworkReachability::ReachableViaLocalAreaNetwork
-                                                  : NetworkReachability::NotReachable;
+    SimServices().reachability.SetOnline(c.words[0] == "online");
     return CommandResult::Ok();
   });
 
   AddCommand("grant", [](ScriptRunner&, const Command& c) {
-    Permissions::Grant(c.words[0]);
+    SimServices().permissions.Grant(c.words[0]);
+    return CommandResult::Ok();
+  });
+
+  // What the sim microphone hears from the next frame on; a capture takes it in as frame
+  // time passes (the driver polls the microphone each frame).
+  AddCommand("mic", [](ScriptRunner&, const Command& c) {
+    SimMicrophone& microphone = SimServices().microphone;
+    if (c.words[0] == "sine")
+      microphone.HearSine(c.numbers[0]);
+    else
+      microphone.HearSilence();
     return CommandResult::Ok();
   });
 

@@ -1,9 +1,8 @@
 #pragma once
 // ScriptRunner: carries out a parsed driver script against a running engine, one frame per
 // step with a fixed dt. Commands are looked up in a table of handlers, so a later part of the
-// driver (the sim AR kit, the microphone, the offscreen renderer) adds its command with
-// AddCommand. A command the script uses without a handler makes the whole script refused
-// before any frame runs.
+// driver (the sim AR kit, the offscreen renderer) adds its command with AddCommand. A command
+// the script uses without a handler makes the whole script refused before any frame runs.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -44,11 +43,13 @@ class ScriptRunner {
     // Frames then take at least dt of wall time, so that frame time cannot outrun the
     // network: `until X 10` waits at most about 10 real seconds for a download.
     std::function<bool()> backgroundBusy;
+    // How many web requests the app has made so far (`expect requests N`).
+    std::function<std::size_t()> requestCount;
   };
   using Handler = std::function<CommandResult(ScriptRunner& runner, const Command& cmd)>;
 
-  // Handles every built-in command but `target`, `mic` and `screenshot` (which the driver adds,
-  // see screenshot_command.h).
+  // Handles every built-in command but `target` and `screenshot` (which the driver adds, see
+  // screenshot_command.h).
   ScriptRunner(Engine& engine, Options options, std::ostream& out, std::ostream& err);
 
   void AddCommand(const std::string& name, Handler handler);

@@ -8,6 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/services/trackable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -66,6 +67,7 @@ std::optional<double> ReadValue(const Object* obj) {
   if (auto* slider = obj->GetComponent<Slider>()) return slider->value();
   if (auto* toggle = obj->GetComponent<Toggle>()) return toggle->isOn() ? 1.0 : 0.0;
   if (auto* dropdown = obj->GetComponent<Dropdown>()) return dropdown->value();
+  if (auto* trackable = obj->GetComponent<Trackable>()) return static_cast<int>(trackable->status());
   return std::nullopt;
 }
 

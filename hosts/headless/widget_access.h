@@ -18,7 +18,8 @@ struct CommandResult;
 std::optional<std::string> ReadText(const Object* obj);
 // The name of the picture an Image or RawImage shows ("" when it shows none).
 std::optional<std::string> ReadImage(const Object* obj);
-// A Slider's value, a Toggle's 0 or 1, a Dropdown's index.
+// A Slider's value, a Toggle's 0 or 1, a Dropdown's index, an AR target's status as the kit
+// last reported it.
 std::optional<double> ReadValue(const Object* obj);
 // Whether the object's selectable widget (button, toggle, slider, dropdown, input field)
 // accepts input.

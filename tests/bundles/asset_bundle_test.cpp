@@ -158,8 +158,15 @@ TEST_F(AssetBundleTest, AnOpenOffTheMainThreadCountsAsPendingWorkUntilItIsDone) 
   const fs::path file = Pack("col");
   const int before = BackgroundWork::Pending();
   auto op = AssetBundle::LoadFromFileAsync(file.string());
-  // Until it is done, the open is counted; once done, the count drops back.
-  while (!op->done()) ASSERT_GT(BackgroundWork::Pending(), before);
+  // Until it is done, the open is counted; once done, the count drops back. The count is read
+  // before done(): the worker sets done before it drops its count, so a count read while the
+  // open still shows not done must include it, whereas done() read first could be stale by the
+  // time the count is read.
+  for (;;) {
+    const int pending = BackgroundWork::Pending();
+    if (op->done()) break;
+    ASSERT_GT(pending, before);
+  }
   EXPECT_TRUE(op->assetBundle());  // waits for the worker to finish
   EXPECT_EQ(BackgroundWork::Pending(), before);
 }

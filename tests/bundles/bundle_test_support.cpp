@@ -8,19 +8,13 @@
 #include <random>
 #include <thread>
 
-#include "platform/backends/ffmpeg/ffmpeg_backend.h"
-#include "platform/backends/png/png_codec.h"
-#include "platform/backends/zip/zip_archive.h"
+#include "hosts/common/host_platform.h"
 
 namespace arbook::test {
 
 namespace fs = std::filesystem;
 
-void InstallBackends() {
-  zip::Install();
-  png::Install();
-  ffmpeg::Install();
-}
+void InstallBackends() { InstallLibraryBackends(); }
 
 void ScratchDirTest::SetUp() {
   InstallBackends();

@@ -1,13 +1,14 @@
 #pragma once
-// EngineFixture: an engine with the UI events and layout phases installed, one overlay canvas
-// of a chosen screen size, and helpers to place UI rectangles and drive the primary pointer one
-// frame at a time.
+// EngineFixture: an engine with the UI events, layout and microphone phases installed, one
+// overlay canvas of a chosen screen size, and helpers to place UI rectangles and drive the
+// primary pointer one frame at a time.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/ui/canvas.h"
 #include "platform/engine/engine.h"
+#include "platform/media/microphone_poll_hook.h"
 #include "platform/ui/event_system.h"
 #include "platform/engine/object.h"
 #include "platform/ui/rect_transform.h"
@@ -21,6 +22,7 @@ class EngineFixture : public ::testing::Test {
   Engine engine;
   EventSystem events{engine};
   UiLayout layout{engine};
+  MicrophonePollHook microphone{engine};
   Canvas* canvas = nullptr;
   float dt = 1.0f / 60;
 

@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "core/data.h"
+#include "core/page_loader.h"
 #include "hosts/common/host_platform.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/application.h"
 #include "platform/services/ar_background_plane.h"
 #include "platform/engine/atomic_file.h"
@@ -11,11 +14,23 @@
 #include "platform/ui/sprite.h"
 #include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
+#include "shell/canvas_manager.h"
+#include "shell/main_controller.h"
 
 namespace arbook::test {
 namespace {
 
 class ScanScreenStub : public Component {};
+
+// Stands in for the scan screen where the layers below it reach it through PageLoader.
+class ScanScreenDouble : public Component, public PageLoader {
+ public:
+  std::vector<std::string> calls;
+  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override {
+    calls.push_back("LoadPage " + page + (isRecord ? " record " : " ") + (dataset ? dataset->name : "-"));
+  }
+  void RelocateModel() override { calls.push_back("RelocateModel"); }
+};
 
 // The base scene built from an assets folder that holds the three covers, each a picture of
 // its own width so that the test can tell them apart.
@@ -29,6 +44,7 @@ class RegistryTest : public ::testing::Test {
 
   void SetUp() override {
     InstallLibraryBackends();
+    SimServices().arKit.Reset();
     std::filesystem::remove_all(assets);
     for (int book = 1; book <= 3; ++book) {
       std::vector<Color32> px(static_cast<size_t>(10 * book) * 4, Color32{200, 100, 50, 255});
@@ -89,24 +105,56 @@ TEST_F(RegistryTest, CoversAndTitleTextsAreIndexedByBookMinusOne) {
 
 TEST_F(RegistryTest, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundAnew) {
   LoadBase();
-  auto lookup = [] { return Data::Lookup<ScanScreenStub>(Data::Slot::scan); };
-  EXPECT_EQ(lookup(), nullptr);  // cached as nothing...
+  // The base scene opens the main menu.
+  Ref<MainController> first(Data::mainController());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->object()->name, "MainUI");
+  EXPECT_EQ(first->object()->parent(), Data::canvasContainer()->object());
+  CanvasManager::StartUI(Enums::UI::about);
+  Frame();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(Data::mainController(), nullptr);  // cached as nothing...
+  Object* again = CanvasManager::StartUI(Enums::UI::main);
+  ASSERT_NE(again, nullptr);
+  MainController* second = Data::mainController();  // ...and looked up again while the cache is empty
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->object(), again);
+}
+
+TEST_F(RegistryTest, ThePageLoaderIsFoundByItsInterfaceAndReadsNothingOnceItsScreenIsGone) {
+  LoadBase();
+  EXPECT_EQ(Data::pageLoader(), nullptr);
+  // A screen object whose first component is something else: the look-up finds the interface
+  // wherever it sits among the components.
   Object* screen = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
-  auto* first = screen->AddComponent<ScanScreenStub>();
-  EXPECT_EQ(lookup(), first);  // ...and looked up again while the cache is empty
+  screen->AddComponent<ScanScreenStub>();
+  auto* first = screen->AddComponent<ScanScreenDouble>();
+  Object* target = engine->CreateObject("BK02_05");
+  PageLoader* loader = Data::pageLoader();
+  ASSERT_EQ(loader, static_cast<PageLoader*>(first));
+  loader->LoadPage("BK02_05", false, target);
+  Data::pageLoader()->RelocateModel();
+  EXPECT_EQ(first->calls, (std::vector<std::string>{"LoadPage BK02_05 BK02_05", "RelocateModel"}));
+  // The same screen looked up by its own class has a cache of its own, and both forget it.
+  EXPECT_EQ(Data::Lookup<ScanScreenDouble>(), first);
   engine->Destroy(screen);
   Frame();
-  EXPECT_EQ(lookup(), nullptr);
+  EXPECT_EQ(Data::pageLoader(), nullptr);
+  EXPECT_EQ(Data::Lookup<ScanScreenDouble>(), nullptr);
   Object* again = engine->CreateObject("ScanUI", Data::canvasContainer()->object());
-  auto* second = again->AddComponent<ScanScreenStub>();
-  EXPECT_EQ(lookup(), second);
+  auto* second = again->AddComponent<ScanScreenDouble>();
+  ASSERT_EQ(Data::pageLoader(), static_cast<PageLoader*>(second));
+  Data::pageLoader()->LoadPage("BK01", true, nullptr);
+  EXPECT_EQ(second->calls, std::vector<std::string>{"LoadPage BK01 record -"});
 }
 
 TEST_F(RegistryTest, BackgroundFieldIsTheCameraPlanesObjectFoundOnFirstUse) {
   LoadBase();
-  EXPECT_EQ(Data::backgroundField(), nullptr);
-  Object* plane = engine->CreateObject("BackgroundPlane");
-  plane->AddComponent<ArBackgroundPlane>();
+  // The AR kit puts its camera-background plane on the AR camera when the base scene starts it.
+  Object* plane = SimServices().arKit.BackgroundPlane();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->parent()->name, "arCam");
+  EXPECT_EQ(Data::data()->i_BackgroundField.get(), nullptr);
   EXPECT_EQ(Data::backgroundField(), plane);
   EXPECT_EQ(Data::data()->i_BackgroundField.get(), plane);
 }

@@ -15,9 +15,14 @@
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
+#include "platform/services/microphone.h"
 #include "platform/services/permissions.h"
 #include "platform/media/picture_codec.h"
 #include "platform/services/preferences.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
+#include "platform/engine/service.h"
+#include "platform/services/trackable.h"
 #include "script_parser.h"
 #include "script_runner.h"
 
@@ -166,9 +171,56 @@ TEST_F(DriverTest, AMalformedLineStopsEverythingBeforeTheFirstFrame) {
 }
 
 TEST_F(DriverTest, ACommandNotAvailableYetStopsEverythingBeforeTheFirstFrame) {
-  EXPECT_EQ(Run({"--data", Data()}, "frames 2\nmic silence\n"), kExitBadScript);
-  EXPECT_NE(err.str().find("line 2: mic: not available yet"), std::string::npos) << err.str();
+  // A command whose syntax is known but whose handler has not come yet.
+  AppEntry app = App();
+  app.extensions.push_back(
+      {[](ScriptParser& p) { p.AddSyntax("hum", [](LineReader& r, Command&) { return r.ExpectEnd(); }); }, {}});
+  EXPECT_EQ(Run({"--data", Data()}, "frames 2\nhum\n", app), kExitBadScript);
+  EXPECT_NE(err.str().find("line 2: hum: not available yet"), std::string::npos) << err.str();
   EXPECT_EQ(StandIn::frames, 0);
+}
+
+// A stand-in for the recorder: it starts a one-second capture on its first frame.
+class Listener : public Component {
+ public:
+  const char* Kind() const override { return "Listener"; }
+  static inline MicrophoneCapture capture;
+
+ protected:
+  void OnFirstFrame() override { capture = Microphone::Start(1, 44100); }
+};
+
+TEST_F(DriverTest, TheMicrophoneHearsWhatTheScriptSaysAsFrameTimePasses) {
+  AppEntry app = App();
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("Root")->AddComponent<Listener>(); });
+  };
+  Listener::capture = {};
+  // The capture starts in frame 2; frames 3 to 30 hear the tone (28 x 735 samples), the
+  // frames after that silence until the clip is full.
+  EXPECT_EQ(Run({"--data", Data()}, "mic sine 441\nwait 0.5\nmic silence\nwait 1\n", app), kExitOk) << err.str();
+  ASSERT_TRUE(Listener::capture.ok());
+  EXPECT_FALSE(Microphone::IsRecording());
+  EXPECT_EQ(Microphone::Position(), 44100);
+  const auto& data = Listener::capture.clip->data();
+  EXPECT_FLOAT_EQ(data[25], 0.5f);  // a quarter turn of 441 Hz
+  EXPECT_NE(data[20579], 0.0f);
+  for (std::size_t i = 20580; i < data.size(); ++i) ASSERT_EQ(data[i], 0.0f) << "sample " << i;
+  Listener::capture = {};
+}
+
+TEST_F(DriverTest, ARefusedMicrophonePermissionRefusesTheCapture) {
+  AppEntry app = App();
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("Root")->AddComponent<Listener>(); });
+  };
+  Listener::capture = {};
+  EXPECT_EQ(Run({"--data", Data(), "--deny", "android.permission.RECORD_AUDIO"}, "mic sine 440\nframes 5\n", app),
+            kExitOk)
+      << err.str();
+  EXPECT_FALSE(Listener::capture.ok());
+  EXPECT_EQ(Listener::capture.failure, CaptureFailure::PermissionRefused);
+  EXPECT_FALSE(Microphone::IsRecording());
 }
 
 TEST_F(DriverTest, ExtensionsAddCommands) {
@@ -337,6 +389,46 @@ TEST_F(DriverTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
             kExitFailed);
   EXPECT_NE(err.str().find("FAIL line 2: screenshot " + target + ": cannot write"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A stand-in app that starts the sim AR kit on the target list "Books" of the assets folder
+// with the tracker running, and names each target object after its target.
+class TrackerOn : public Component {
+ protected:
+  void OnCreate() override {
+    ArKit& kit = Service<ArKit>::Current();
+    kit.EnableCamera(*object());
+    kit.Init();
+    auto set = kit.GetObjectTracker()->CreateDataSet();
+    if (!set->Load("Books") || !kit.GetObjectTracker()->ActivateDataSet(set)) return;
+    for (Trackable* t : kit.GetTrackables()) t->object()->name = t->targetName();
+    kit.GetObjectTracker()->Start();
+  }
+};
+
+TEST_F(DriverTest, TargetReportsAStatusToTheSimKitWhileItsTrackerRuns) {
+  fs::create_directories(dir / "assets" / "Books");
+  std::ofstream(dir / "assets" / "Books" / "targets.txt") << "BK01_01 0.24 0.24\nBK01_02 0.24 0.24\n";
+  InstallSimServices();
+  SimServices().arKit.Reset();
+  AppEntry app;
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) { s.CreateRoot("arCam")->AddComponent<TrackerOn>(); });
+  };
+  app.startApp = [](Engine& e) { e.scenes().LoadScene("Stand"); };
+  const std::string script =
+      "frames 2\n"
+      "expect /BK01_01 value 0\n"
+      "target BK01_01 3\n"
+      "expect /BK01_01 value 3\n"
+      "expect /BK01_02 value 0\n"
+      "target BK01_01 1\n"
+      "frames 1\n"
+      "expect /BK01_01 value 1\n"
+      "target BK01_03 2\n";
+  EXPECT_EQ(Run({"--data", Data(), "--assets", (dir / "assets").string()}, script, app), kExitFailed) << err.str();
+  EXPECT_EQ(err.str(), "FAIL line 9: target BK01_03: the AR kit knows no such target\n");
+  SimServices().arKit.Reset();
 }
 
 }  // namespace

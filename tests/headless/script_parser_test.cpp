@@ -95,6 +95,8 @@ TEST(ScriptParserTest, ExpectationsReadEveryState) {
       {"file Data/scanInfo size 120", ExpectKind::FileSize, "file Data/scanInfo", "", 120},
       {"pref lang kor", ExpectKind::Pref, "pref lang", "kor", 0},
       {"pref UsedID \"\"", ExpectKind::Pref, "pref UsedID", "", 0},
+      {"requests 0", ExpectKind::Requests, "requests", "", 0},
+      {"requests 12", ExpectKind::Requests, "requests", "", 12},
   };
   for (const Case& c : cases) {
     Command cmd = ParseOne("expect " + c.args);
@@ -163,6 +165,9 @@ TEST(ScriptParserTest, MalformedLinesSayWhatIsWrong) {
       {"expect file /etc/passwd exists", "no path inside the data directory"},
       {"expect file a size", "wants size"},
       {"expect pref lang", "wants preference value"},
+      {"expect requests", "wants request count"},
+      {"expect requests -1", "outside"},
+      {"expect requests 1 2", "unexpected \"2\""},
       {"expect //a active 3", "unexpected \"3\""},
       {"until //a active soon", "no number"},
       {"dump //a //b", "unexpected"},

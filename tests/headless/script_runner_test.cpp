@@ -12,6 +12,8 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/permissions.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/raw_image.h"
@@ -74,7 +76,6 @@ class ScriptRunnerTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dataDir);
     Preferences::Open((dataDir / "prefs").string());
-    Permissions::Reset();
     Application::environment() = AppEnvironment{};
     engine.scenes().Register("Ui", [this](Scene& s) { Build(s); });
     engine.scenes().LoadScene("Ui");
@@ -297,6 +298,24 @@ TEST_F(ScriptRunnerTest, FileAndPreferenceExpectations) {
   }
 }
 
+TEST_F(ScriptRunnerTest, RequestExpectationsCompareTheCountTheHostReports) {
+  std::size_t made = 0;
+  ScriptRunner::Options o;
+  o.dt = 0.1f;
+  o.requestCount = [&made] { return made; };
+  runner = std::make_unique<ScriptRunner>(engine, o, out, err);
+  EXPECT_EQ(Run("expect requests 0\n"), kExitOk) << err.str();
+  made = 3;
+  EXPECT_EQ(Run("expect requests 0\n"), kExitFailed);
+  EXPECT_EQ(err.str(), "FAIL line 1: requests: expected 0, found 3\n");
+  EXPECT_EQ(Run("expect requests 3\n"), kExitOk) << err.str();
+
+  // A host that keeps no record cannot vouch for any count.
+  runner = std::make_unique<ScriptRunner>(engine, ScriptRunner::Options{}, out, err);
+  EXPECT_EQ(Run("expect requests 0\n"), kExitFailed);
+  EXPECT_EQ(err.str(), "FAIL line 1: requests: expected 0, found no record of requests\n");
+}
+
 TEST_F(ScriptRunnerTest, UntilGivesUpAfterItsSecondsOfFrameTime) {
   double start = engine.time();
   EXPECT_EQ(Run("until //late active 1\n"), kExitFailed);
@@ -436,7 +455,7 @@ TEST_F(ScriptRunnerTest, QuitEndsTheRunWithoutReadingFurther) {
 }
 
 TEST_F(ScriptRunnerTest, NetAndGrantChangeThePlatformFacts) {
-  Permissions::Deny("android.permission.CAMERA");
+  SimServices().permissions.Deny("android.permission.CAMERA");
   EXPECT_EQ(Run("net offline\ngrant android.permission.CAMERA\n"), kExitOk);
   EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
   EXPECT_TRUE(Permissions::HasUserAuthorizedPermission("android.permission.CAMERA"));

@@ -8,6 +8,7 @@
 #include "platform/services/application.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/toggle.h"
+#include "scenes/shell/main_ui.h"
 #include "platform/services/localization.h"
 #include "platform/services/preferences.h"
 #include "shell/canvas_manager.h"
@@ -236,7 +237,13 @@ TEST_F(MainMenu, TheLoginIconFollowsTheLoginState) {
 
 TEST_F(MainMenu, TextsTakeTheAppColourAtTheFirstFrame) {
   StartBase(2);
-  EXPECT_EQ(ScanLabel()->color().To32(), (Color32{89, 37, 2, 255}));
+  // The template's texts are blue here: only the menu itself can make them brown.
+  const Color32 blue{20, 90, 200, 255};
+  RegisterRecoloured("MainUI", BuildMainUI, blue);
+  BackToMenu();
+  std::vector<Text*> texts = Menu()->object()->GetComponentsInChildren<Text>();
+  ASSERT_FALSE(texts.empty());
+  for (Text* t : texts) EXPECT_EQ(t->color().To32(), (Color32{89, 37, 2, 255})) << t->object()->name;
 }
 
 }  // namespace

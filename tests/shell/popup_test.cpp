@@ -4,9 +4,11 @@
 
 #include <functional>
 
-#include "platform/services/ar_tracker.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/preferences.h"
 #include "platform/services/app_assets.h"
+#include "scenes/shell/popup_ui.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell/popup_controller.h"
@@ -99,8 +101,8 @@ TEST_F(Popup, TheQuestionsYesAndTheBigButtonRunTheCallersActionThenClose) {
 
 TEST_F(Popup, OkStartsTheTrackerAgainAndTheBigMessageStopsIt) {
   StartIn("eng");
-  ObjectTracker& tracker = ObjectTracker::Instance();
-  tracker.Reset();
+  SimArKit& kit = SimServices().arKit;
+  ObjectTracker& tracker = *kit.GetObjectTracker();
   tracker.Stop();  // as the scan screen does while its list is open
   Object* message = CanvasManager::StartPop("page not ready");
   Step();
@@ -108,13 +110,15 @@ TEST_F(Popup, OkStartsTheTrackerAgainAndTheBigMessageStopsIt) {
   EXPECT_TRUE(message->pendingDestroy());
   EXPECT_TRUE(tracker.IsActive());
 
-  tracker.Reset();
+  const std::size_t before = kit.trackerHistory().size();
   tracker.Start();
   Object* offer = CanvasManager::StartPop("log in?", "Log In", [] {});
   EXPECT_FALSE(tracker.IsActive());
   Step();
   Ctl(offer)->btnOk->Press();
-  EXPECT_EQ(tracker.history(), (std::vector<std::string>{"start", "stop", "start"}));
+  const std::vector<std::string> after(kit.trackerHistory().begin() + static_cast<std::ptrdiff_t>(before),
+                                       kit.trackerHistory().end());
+  EXPECT_EQ(after, (std::vector<std::string>{"start", "stop", "start"}));
 }
 
 TEST_F(Popup, NoAndTheCloseControlClearTheQuitQuestionFlag) {
@@ -133,8 +137,12 @@ TEST_F(Popup, NoAndTheCloseControlClearTheQuitQuestionFlag) {
 
 TEST_F(Popup, EveryTextTakesTheCurrentFontAndTheAppColour) {
   StartIn("chn");
+  // The template's texts are blue here: only the popup itself can make them brown.
+  RegisterRecoloured("PopupUI", BuildPopupUI, Color32{20, 90, 200, 255});
   Object* popup = CanvasManager::StartPop("msg");
-  for (Text* t : popup->GetComponentsInChildren<Text>(true)) {
+  std::vector<Text*> texts = popup->GetComponentsInChildren<Text>(true);
+  ASSERT_FALSE(texts.empty());
+  for (Text* t : texts) {
     EXPECT_EQ(t->font(), Data::chnFont()) << t->object()->name;
     EXPECT_EQ(t->color().To32(), (Color32{89, 37, 2, 255})) << t->object()->name;
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
+#include "shell/about_controller.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
 #include "shell_fixture.h"
@@ -34,6 +35,22 @@ TEST_F(ScreenSwitch, AnOpenPopupStaysInFrontOfTheNextScreen) {
   EXPECT_EQ(Data::mainController(), nullptr);
 }
 
+TEST_F(ScreenSwitch, AClosedScreensControllerReadsNothingAndAReopenedOneIsFoundAnew) {
+  StartBase();
+  ASSERT_NE(Data::mainController(), nullptr);
+  EXPECT_EQ(Data::aboutController(), nullptr);
+  CanvasManager::StartUI(Enums::UI::about);
+  Step();
+  EXPECT_EQ(Data::mainController(), nullptr);
+  ASSERT_NE(Data::aboutController(), nullptr);
+  EXPECT_EQ(Data::aboutController()->object(), Screen("AboutUI"));
+  CanvasManager::StartUI(Enums::UI::main);
+  Step();
+  EXPECT_EQ(Data::aboutController(), nullptr);
+  ASSERT_NE(Data::mainController(), nullptr);
+  EXPECT_EQ(Data::mainController()->object(), Screen("MainUI"));
+}
+
 TEST_F(ScreenSwitch, AValueOutsideTheScreensClosesTheScreenAndBuildsNothing) {
   StartBase();
   CanvasManager::StartPop("kept");
@@ -41,6 +58,24 @@ TEST_F(ScreenSwitch, AValueOutsideTheScreensClosesTheScreenAndBuildsNothing) {
   EXPECT_EQ(CanvasManager::StartUI(static_cast<Enums::UI>(-1)), nullptr);
   Step();
   EXPECT_EQ(ContainerNames(), Names{"PopupUI"});
+}
+
+// Without a registered template a screen is not opened: the menu and an open popup stay as
+// they were, past the end of the frame, and the menu still takes its buttons.
+TEST_F(ScreenSwitch, AScreenWithoutATemplateIsNotOpenedAndTheMenuStays) {
+  StartBase(2, false);
+  Object* menu = Screen("MainUI");
+  ASSERT_NE(menu, nullptr);
+  CanvasManager::StartPop("kept");
+  for (Enums::UI type : {Enums::UI::scan, Enums::UI::color, Enums::UI::login}) {
+    EXPECT_EQ(CanvasManager::StartUI(type), nullptr) << static_cast<int>(type);
+    Step();
+    EXPECT_EQ(ContainerNames(), (Names{"MainUI", "PopupUI"})) << static_cast<int>(type);
+    EXPECT_EQ(Screen("MainUI"), menu);
+  }
+  EXPECT_NE(CanvasManager::StartUI(Enums::UI::about), nullptr);
+  Step();
+  EXPECT_EQ(ContainerNames(), (Names{"AboutUI", "PopupUI"}));
 }
 
 TEST_F(ScreenSwitch, EachScreenIsBuiltFromItsTemplate) {

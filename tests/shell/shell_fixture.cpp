@@ -4,9 +4,11 @@
 
 #include "hosts/common/host_platform.h"
 #include "platform/services/application.h"
-#include "platform/services/ar_tracker.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/engine/templates.h"
 #include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
@@ -47,7 +49,7 @@ ShellFixture::ShellFixture() {
   Data::ResetClassState();
   MainController::isExit = false;
   MainController::prepareBookList = nullptr;
-  ObjectTracker::Instance().Reset();
+  SimServices().arKit.Reset();
 
   engine = std::make_unique<Engine>();
   events = std::make_unique<EventSystem>(*engine);
@@ -67,12 +69,13 @@ ShellFixture::~ShellFixture() {
   std::filesystem::remove_all(dataDir, ec);
 }
 
-void ShellFixture::StartBase(int frames) {
+void ShellFixture::StartBase(int frames, bool standIns) {
   engine->scenes().LoadScene("BaseScene");
   Step(1);
   ASSERT_NE(Data::data(), nullptr);
   // The other subsystems' screens are stand-ins: an empty screen named after its template.
   for (const char* name : {"ScanUI", "LoginUI", "ColorUI"}) {
+    if (!standIns) break;
     engine->templates().Register(name, [name] {
       auto root = std::make_unique<Object>(name);
       root->AddComponent<RectTransform>()->Stretch();
@@ -119,6 +122,15 @@ void ShellFixture::Tap(Object* obj) {
   Step();
   engine->input().SetPointer(p, false);
   Step();
+}
+
+void ShellFixture::RegisterRecoloured(const std::string& name, std::function<std::unique_ptr<Object>()> build,
+                                      Color32 colour) {
+  engine->templates().Register(name, [build = std::move(build), colour] {
+    std::unique_ptr<Object> root = build();
+    for (Text* t : root->GetComponentsInChildren<Text>(true)) t->SetColor(colour);
+    return root;
+  });
 }
 
 void ShellFixture::PressBack() {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data.h"
+#include "platform/engine/color.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_layout.h"
@@ -22,8 +24,9 @@ class ShellFixture : public ::testing::Test {
   ShellFixture();
   ~ShellFixture() override;
 
-  // Loads the base scene (built at the end of the first frame) and runs `frames` more.
-  void StartBase(int frames = 1);
+  // Loads the base scene (built at the end of the first frame) and runs `frames` more; the
+  // screens of other subsystems get stand-in templates unless `standIns` is false.
+  void StartBase(int frames = 1, bool standIns = true);
   void Step(int frames = 1);
 
   // Screen and popup objects in the container, in order.
@@ -36,6 +39,12 @@ class ShellFixture : public ::testing::Test {
   // Clicks a button as a user would: pointer down in one frame, up in the next, at its centre.
   void Tap(Object* obj);
   void PressBack();
+
+  // Registers the template `name` (after StartBase, which registers the real ones) as the tree
+  // `build` makes with every text, inactive ones included, in `colour`; so a test can tell the
+  // colour a controller gives from the one the template gave.
+  void RegisterRecoloured(const std::string& name, std::function<std::unique_ptr<Object>()> build,
+                          Color32 colour);
 
   std::filesystem::path dataDir;
   std::unique_ptr<Engine> engine;

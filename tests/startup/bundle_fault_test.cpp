@@ -12,15 +12,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The way start-up must take with a local file present: a size query that gives no usable
+// length keeps the file without a download; one that gives another length downloads, and the
+// failed download keeps the old file.
+enum class Path { KeepWithoutDownload, Download };
+
 struct FaultCase {
   const char* name;
   Fault fault;
+  Path path;
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase kFaults[] = {
-    {"500", Fault::Status500},          {"404", Fault::Status404},       {"dropped", Fault::DropMidBody},
-    {"short", Fault::ShortBody},        {"silent", Fault::NeverAnswer},  {"no length", Fault::NoLength},
+    {"500", Fault::Status500, Path::KeepWithoutDownload},
+    {"404", Fault::Status404, Path::KeepWithoutDownload},
+    {"dropped", Fault::DropMidBody, Path::Download},
+    {"short", Fault::ShortBody, Path::Download},
+    {"silent", Fault::NeverAnswer, Path::KeepWithoutDownload},
+    {"no length", Fault::NoLength, Path::KeepWithoutDownload},
 };
 
 class BundleFaultTest : public StartupTest, public ::testing::WithParamInterface<FaultCase> {
@@ -40,6 +50,12 @@ class BundleFaultTest : public StartupTest, public ::testing::WithParamInterface
                                                               [](float) {}, [this] { calls.push_back("done"); }));
     ASSERT_TRUE(RunUntil([&] { return !engine.IsRunning(h); }, std::chrono::seconds(15)));
   }
+  // The methods the server received, in order ("HEAD", "GET").
+  std::vector<std::string> Methods() const {
+    std::vector<std::string> methods;
+    for (const ReceivedRequest& r : server.received()) methods.push_back(r.method);
+    return methods;
+  }
   bool LeftoversGone() {
     for (const std::string& name : ListFolder(assetDir()))
       if (name != "ARColoring_BK") return false;
@@ -55,12 +71,13 @@ TEST_P(BundleFaultTest, OldFileIsKeptAndStartUpGoesOn) {
   EXPECT_EQ(ReadFile(coloringFile()), Bundles().coloring);
   EXPECT_FALSE(splash->warningCell->activeSelf());
   EXPECT_TRUE(LeftoversGone());
-  ASSERT_FALSE(calls.empty());
-  // Either the size query failed and the file was kept, or the download failed after it.
-  if (calls.front() == "exists:1")
+  if (GetParam().path == Path::KeepWithoutDownload) {
     EXPECT_EQ(calls, std::vector<std::string>{"exists:1"});
-  else
+    EXPECT_EQ(Methods(), std::vector<std::string>{"HEAD"});
+  } else {
     EXPECT_EQ(calls, (std::vector<std::string>{"exists:0", "done"}));
+    EXPECT_EQ(Methods(), (std::vector<std::string>{"HEAD", "GET"}));
+  }
 }
 
 using BundleFaultWithoutFileTest = BundleFaultTest;

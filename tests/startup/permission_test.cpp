@@ -2,8 +2,8 @@
 // the other as the button asks, waiting at a refused one.
 #include <gtest/gtest.h>
 
-#include "platform/services/application.h"
-#include "platform/services/permissions.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "scenes/app_main.h"
 #include "shell/permission_controller.h"
 #include "startup/startup_fixture.h"
@@ -17,6 +17,8 @@ const std::string kStorage = "android.permission.WRITE_EXTERNAL_STORAGE";
 
 class PermissionTest : public StartupTest {
  protected:
+  // The device side: what it grants and what the app asked it for.
+  static SimPermissions& Sim() { return SimServices().permissions; }
   void SetUp() override {
     RegisterApp(engine);
     SetOnline(false);
@@ -37,41 +39,41 @@ TEST_F(PermissionTest, AllGrantedGoesStraightOnBeforeTheButtonCanBeUsed) {
   Frame();
   EXPECT_TRUE(InSplash());
   EXPECT_EQ(Controller(), nullptr);
-  EXPECT_TRUE(Permissions::requests().empty());
+  EXPECT_TRUE(Sim().requests().empty());
 }
 
 TEST_F(PermissionTest, CameraGrantedAsksForTheMicrophoneThenStorage) {
-  Permissions::Deny(kMic);
-  Permissions::Deny(kStorage);
+  Sim().Deny(kMic);
+  Sim().Deny(kStorage);
   Start();
   RunFrames(10);
   ASSERT_FALSE(InSplash());
-  EXPECT_TRUE(Permissions::requests().empty());
+  EXPECT_TRUE(Sim().requests().empty());
 
   PressButton();
   RunFrames(10);
-  EXPECT_EQ(Permissions::requests(), std::vector<std::string>{kMic});
-  Permissions::Grant(kMic);
+  EXPECT_EQ(Sim().requests(), std::vector<std::string>{kMic});
+  Sim().Grant(kMic);
   RunFrames(2);
-  EXPECT_EQ(Permissions::requests(), (std::vector<std::string>{kMic, kStorage}));
+  EXPECT_EQ(Sim().requests(), (std::vector<std::string>{kMic, kStorage}));
   EXPECT_FALSE(InSplash());
-  Permissions::Grant(kStorage);
+  Sim().Grant(kStorage);
   RunFrames(3);
   EXPECT_TRUE(InSplash());
 }
 
 TEST_F(PermissionTest, RefusedCameraWaitsUntilGrantedOrAskedAgain) {
-  Permissions::Deny(kCamera);
+  Sim().Deny(kCamera);
   Start();
   PressButton();
   RunFrames(300);
   EXPECT_FALSE(InSplash());
-  EXPECT_EQ(Permissions::requests(), std::vector<std::string>{kCamera});
+  EXPECT_EQ(Sim().requests(), std::vector<std::string>{kCamera});
 
   PressButton();
   RunFrames(2);
-  EXPECT_EQ(Permissions::requests(), (std::vector<std::string>{kCamera, kCamera}));
-  Permissions::Grant(kCamera);
+  EXPECT_EQ(Sim().requests(), (std::vector<std::string>{kCamera, kCamera}));
+  Sim().Grant(kCamera);
   RunFrames(3);
   EXPECT_TRUE(InSplash());
 }
@@ -96,10 +98,10 @@ TEST_F(PermissionTest, TextsFollowTheSystemLanguage) {
        "Storage(required)\n- Microphone(required)",
        "Permission Reqeust"},
   };
-  Permissions::Deny(kCamera);
+  Sim().Deny(kCamera);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    Application::environment().systemLanguage = c.language;
+    SimServices().language.Set(c.language);
     engine.scenes().LoadScene("Permission");
     Frame();
     PermissionController* controller = Controller();

@@ -9,12 +9,13 @@
 #include "pack/bundle_packer.h"
 #include "platform/services/application.h"
 #include "platform/services/debug_log.h"
-#include "platform/services/permissions.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/backends/png/png_codec.h"
 #include "platform/services/preferences.h"
 #include "platform/services/settings.h"
 #include "platform/services/app_assets.h"
-#include "scenes/startup_ui.h"
+#include "scenes/widget_kit.h"
 #include "shell/splash_manager.h"
 
 namespace arbook::test {
@@ -91,7 +92,6 @@ std::string ContentServer::baseUrl() const { return "http://127.0.0.1:" + std::t
 StartupTest::StartupTest() {
   InstallLibraryBackends();
   Data::ResetClassState();
-  Permissions::Reset();
   Preferences::DeleteAll();
   AppEnvironment& env = Application::environment();
   env = AppEnvironment{};
@@ -111,8 +111,7 @@ StartupTest::~StartupTest() {
 }
 
 void StartupTest::SetOnline(bool online) {
-  Application::environment().reachability =
-      online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  SimServices().reachability.SetOnline(online);
 }
 
 void StartupTest::UseContentUrl(const std::string& url) { Settings::Current().contentUrl = url; }
@@ -134,12 +133,12 @@ void StartupTest::RunFrames(int n, float dt) {
 }
 
 SplashManager* StartupTest::MakeSplashManager() {
-  using namespace startup_ui;
+  using namespace widget_kit;
   Object* root = Object::Create("splashRoot");
   root->SetActive(false);
-  Slider* bar = CreateProgressBar("progress", root, {0.5f, 0.5f}, {800, 40});
-  Object* warning = Place("warningCell", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  Button* button = CreateButton("warningBtn", warning, {0.5f, 0.5f}, {300, 100}, "OK", nullptr);
+  Slider* bar = AddProgressBar(root, "progress", {0.5f, 0.5f}, {800, 40});
+  Object* warning = Area(root, "warningCell", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Button* button = AddLabelButton(warning, "warningBtn", {0.5f, 0.5f}, {300, 100}, "OK", nullptr);
   warning->SetActive(false);
   auto* splash = root->AddComponent<SplashManager>();
   splash->progress = bar;

@@ -6,7 +6,7 @@
 
 #include "asset_paths.h"
 #include "platform/ui/font.h"
-#include "platform/backends/freetype/freetype_font_face.h"
+#include "common/freetype_fonts.h"
 #include "platform/services/localization.h"
 #include "platform/ui/text_layout.h"
 
@@ -18,7 +18,7 @@ using testing::ReadFontList;
 
 class RealFonts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { UseFreeTypeFonts(); }
+  static void SetUpTestSuite() { InstallFreeTypeFonts(); }
   void SetUp() override {
     auto list = ReadFontList();
     ASSERT_EQ(list.size(), 3u);
@@ -141,7 +141,7 @@ TEST_F(RealFonts, BestFitPicksTheLargestSizeThatFits) {
 
 class BrokenFonts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { UseFreeTypeFonts(); }
+  static void SetUpTestSuite() { InstallFreeTypeFonts(); }
 };
 
 TEST_F(BrokenFonts, UnloadableFilesMeasureWithTheFixedFallback) {
@@ -167,7 +167,7 @@ TEST_F(BrokenFonts, UnloadableFilesMeasureWithTheFixedFallback) {
 }
 
 TEST(FontSizes, OutOfRangeSizesNeverFail) {
-  UseFreeTypeFonts();
+  InstallFreeTypeFonts();
   FontPtr font = Font::Load("DejaVuSans", ReadFontList()["eng"].path);
   ASSERT_TRUE(font->loaded());
   EXPECT_EQ(font->MeasureWidth("abc", 0), 0.0f);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_fixture.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -74,13 +76,13 @@ TEST_F(InputFieldTest, LoweringTheLimitCutsTheText) {
 }
 
 TEST_F(InputFieldTest, PressingSelectsAndOpensTheKeyboardPressingElsewhereEndsTheEdit) {
-  EXPECT_FALSE(events.keyboard().visible());
+  EXPECT_FALSE(SimServices().keyboard.visible());
   Tap(obj);
   EXPECT_TRUE(field->isFocused());
   EXPECT_EQ(events.selected(), field);
-  EXPECT_TRUE(events.keyboard().visible());
-  EXPECT_EQ(events.keyboard().target(), field);
-  EXPECT_GT(events.keyboard().height(), 0);
+  EXPECT_TRUE(SimServices().keyboard.visible());
+  EXPECT_EQ(SimServices().keyboard.target(), field);
+  EXPECT_GT(SimServices().keyboard.height(), 0);
   field->InsertText("ab");
   field->InsertText("c");
   field->DeleteBackward();
@@ -88,8 +90,8 @@ TEST_F(InputFieldTest, PressingSelectsAndOpensTheKeyboardPressingElsewhereEndsTh
   Tap(elsewhere);
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(events.selected(), nullptr);
-  EXPECT_FALSE(events.keyboard().visible());
-  EXPECT_EQ(events.keyboard().height(), 0);
+  EXPECT_FALSE(SimServices().keyboard.visible());
+  EXPECT_EQ(SimServices().keyboard.height(), 0);
   EXPECT_EQ(ends, (std::vector<std::string>{"ab"}));
   // Typing without the focus goes nowhere.
   field->InsertText("zz");
@@ -104,8 +106,8 @@ TEST_F(InputFieldTest, MovingToAnotherFieldEndsTheFirstEdit) {
   Tap(other);
   EXPECT_FALSE(field->isFocused());
   EXPECT_TRUE(second->isFocused());
-  EXPECT_EQ(events.keyboard().target(), second);
-  EXPECT_TRUE(events.keyboard().visible());
+  EXPECT_EQ(SimServices().keyboard.target(), second);
+  EXPECT_TRUE(SimServices().keyboard.visible());
   EXPECT_EQ(ends.size(), 1u);
 }
 
@@ -113,7 +115,7 @@ TEST_F(InputFieldTest, NonInteractableFieldIsNotSelected) {
   field->SetInteractable(false);
   Tap(obj);
   EXPECT_FALSE(field->isFocused());
-  EXPECT_FALSE(events.keyboard().visible());
+  EXPECT_FALSE(SimServices().keyboard.visible());
   field->ActivateInputField();
   EXPECT_FALSE(field->isFocused());
 }
@@ -123,13 +125,13 @@ TEST_F(InputFieldTest, FieldMadeNonInteractableOrInactiveWhileFocusedEndsTheEdit
   EXPECT_TRUE(field->isFocused());
   field->SetInteractable(false);
   EXPECT_FALSE(field->isFocused());
-  EXPECT_FALSE(events.keyboard().visible());
+  EXPECT_FALSE(SimServices().keyboard.visible());
   field->SetInteractable(true);
   field->ActivateInputField();
   obj->SetActive(false);
   Step();
   EXPECT_FALSE(field->isFocused());
-  EXPECT_FALSE(events.keyboard().visible());
+  EXPECT_FALSE(SimServices().keyboard.visible());
   EXPECT_EQ(ends.size(), 2u);
 }
 
@@ -137,19 +139,19 @@ TEST_F(InputFieldTest, DestroyedFieldClosesTheKeyboardQuietly) {
   field->ActivateInputField();
   engine.Destroy(obj);
   Step();
-  EXPECT_FALSE(events.keyboard().visible());
+  EXPECT_FALSE(SimServices().keyboard.visible());
   EXPECT_EQ(events.selected(), nullptr);
   EXPECT_TRUE(ends.empty());
 }
 
 TEST_F(InputFieldTest, KeyboardHeightGivesTheVisibleFrame) {
-  events.keyboard().SetHeight(700);
-  EXPECT_EQ(events.keyboard().VisibleFrameHeight(1920), 1920);
+  SimServices().keyboard.SetHeight(700);
+  EXPECT_EQ(SimServices().keyboard.VisibleFrameHeight(1920), 1920);
   field->ActivateInputField();
-  EXPECT_EQ(events.keyboard().VisibleFrameHeight(1920), 1220);
-  events.keyboard().SetSupported(false);
-  EXPECT_FALSE(events.keyboard().visible());
-  EXPECT_EQ(events.keyboard().VisibleFrameHeight(1920), 1920);
+  EXPECT_EQ(SimServices().keyboard.VisibleFrameHeight(1920), 1220);
+  SimServices().keyboard.SetSupported(false);
+  EXPECT_FALSE(SimServices().keyboard.visible());
+  EXPECT_EQ(SimServices().keyboard.VisibleFrameHeight(1920), 1920);
 }
 
 }  // namespace

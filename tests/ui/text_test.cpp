@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/engine_fixture.h"
-#include "platform/backends/freetype/freetype_font_face.h"
+#include "common/freetype_fonts.h"
 #include "platform/ui/text.h"
 #include "text/asset_paths.h"
 #include "text/fixed_face.h"
@@ -93,7 +93,7 @@ TEST_F(TextTest, LineOriginFollowsTheAlignment) {
 TEST_F(TextTest, BestFitWithARealFont) {
   auto fonts = ReadFontList();
   if (!fonts.count("eng") || !std::filesystem::exists(fonts["eng"].path)) GTEST_SKIP() << "no English font file";
-  UseFreeTypeFonts();
+  InstallFreeTypeFonts();
   FontPtr font = Font::Load(fonts["eng"].name, fonts["eng"].path);
   ASSERT_TRUE(font->loaded()) << font->error();
   const std::string message = "Please allow the following permissions to use the app";

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "demo/ar_targets.h"
 #include "demo/book_art.h"
 #include "demo/coloring_pages.h"
 #include "demo/demo_video.h"
@@ -155,6 +156,11 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   for (const auto& [name, make] : sounds) {
     once(assets / "sounds" / (std::string(name) + ".wav"), [make](const fs::path& p) { return WriteWav(p, make(), kSoundRate); });
   }
+
+  once(assets / "BA_Bramkin" / "targets.txt", [](const fs::path& p) {
+    const std::string text = TargetListText();
+    return WriteFileAtomic(p, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  });
 
   RunJobs(jobs, std::max(1, threads), result.errors);
 

@@ -28,6 +28,8 @@
 //                 sprColor, sprInfo 440 x 540
 //     caution     infoPanel 920 x 1100, cautionIcon 180 x 180, toggleBox, toggleCheck 96 x 96,
 //                 infoButton 380 x 130
+//   assets/BA_Bramkin/targets.txt  the AR target list (ar_targets.h): covers BK01_00 ...,
+//                               pages BK01_01 ... BK03_09, character pages BK01_CHA02 ...
 //   assets/titles/NAMELANG.png  title banners (560 x 140), NAME one of login, register,
 //                               memberInfo, scan, playlist, coloring, colorConfig and LANG
 //                               one of Chn, Eng, Kor; each in its language's font

@@ -1,25 +1,17 @@
 #include "platform/media/picture_codec.h"
 
-#include <atomic>
-
 namespace arbook {
 
-namespace {
-std::atomic<const PictureCodec*> installedCodec{nullptr};
-}
-
-void SetPictureCodec(const PictureCodec* codec) { installedCodec.store(codec); }
-
 std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
-  const PictureCodec* codec = installedCodec.load();
-  if (!codec || !codec->decodePng) return std::nullopt;
-  return codec->decodePng(bytes);
+  const PictureCodec* codec = Service<PictureCodec>::Get();
+  if (!codec) return std::nullopt;
+  return codec->DecodePng(bytes);
 }
 
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> pixels) {
-  const PictureCodec* codec = installedCodec.load();
-  if (!codec || !codec->encodePng) return {};
-  return codec->encodePng(width, height, pixels);
+  const PictureCodec* codec = Service<PictureCodec>::Get();
+  if (!codec) return {};
+  return codec->EncodePng(width, height, pixels);
 }
 
 std::vector<std::uint8_t> EncodePng(const Texture2D& texture) {
@@ -27,9 +19,9 @@ std::vector<std::uint8_t> EncodePng(const Texture2D& texture) {
 }
 
 Picture ResizeBilinear(const Picture& source, int width, int height) {
-  const PictureCodec* codec = installedCodec.load();
-  if (!codec || !codec->resizeBilinear) return {};
-  return codec->resizeBilinear(source, width, height);
+  const PictureCodec* codec = Service<PictureCodec>::Get();
+  if (!codec) return {};
+  return codec->ResizeBilinear(source, width, height);
 }
 
 TexturePtr MakeTexture(const Picture& picture, const std::string& name) {

@@ -2,8 +2,8 @@
 // Picture encoding and decoding: PNG bytes to RGBA pixels and back, and bilinear scaling.
 // Pixels are RGBA8 with row 0 at the bottom, like every texture of the engine.
 //
-// The work is done by a picture codec backend that a host's main (or a test fixture) installs
-// once, e.g. png::Install() from platform/png/png_codec.h. Without one, decoding and encoding
+// The work is done by the picture codec service (Service<PictureCodec>, engine/service.h), which
+// a host installs in hosts/common (the libspng backend). Without one, decoding and encoding
 // fail (empty results) and scaling returns an empty picture.
 #include <cstdint>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/color.h"
+#include "platform/engine/service.h"
 #include "platform/media/texture.h"
 
 namespace arbook {
@@ -36,14 +37,15 @@ Picture ResizeBilinear(const Picture& source, int width, int height);
 // A new RGBA32 texture holding the picture, already committed; null for an empty picture.
 TexturePtr MakeTexture(const Picture& picture, const std::string& name);
 
-// What a picture codec backend provides. The functions must be safe to call from any thread.
-struct PictureCodec {
-  std::optional<Picture> (*decodePng)(std::span<const std::uint8_t> bytes) = nullptr;
-  std::vector<std::uint8_t> (*encodePng)(int width, int height, std::span<const Color32> pixels) = nullptr;
-  Picture (*resizeBilinear)(const Picture& source, int width, int height) = nullptr;
+// The picture codec service the functions above go through; an implementation must be safe to
+// call from any thread.
+class PictureCodec {
+ public:
+  static constexpr const char* kServiceName = "pictures";
+  virtual ~PictureCodec() = default;
+  virtual std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) const = 0;
+  virtual std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> pixels) const = 0;
+  virtual Picture ResizeBilinear(const Picture& source, int width, int height) const = 0;
 };
-
-// Installs the codec the functions above use; the codec must outlive every use.
-void SetPictureCodec(const PictureCodec* codec);
 
 }  // namespace arbook

@@ -1,22 +1,15 @@
 #include "platform/media/video_clip.h"
 
-#include <atomic>
 #include <filesystem>
 #include <system_error>
 
 namespace arbook {
 
-namespace {
-std::atomic<VideoClip::LengthProbe> installedProbe{nullptr};
-}
-
-void VideoClip::SetLengthProbe(LengthProbe probe) { installedProbe.store(probe); }
-
 std::optional<double> VideoClip::ProbeLength(const std::string& path, std::uint64_t offset,
                                              std::uint64_t size) {
-  LengthProbe probe = installedProbe.load();
+  const VideoProbe* probe = Service<VideoProbe>::Get();
   if (!probe || size == 0) return std::nullopt;
-  return probe(path, offset, size);
+  return probe->Length(path, offset, size);
 }
 
 std::shared_ptr<VideoClip> VideoClip::FromFile(const std::string& path) {

@@ -3,12 +3,14 @@
 // decode it in place. A clip from a bundle points into the bundle file (the entry is stored
 // uncompressed); a clip from a plain file covers the whole file.
 //
-// Lengths are read from the container by a video probe backend that a host's main (or a test
-// fixture) installs once, e.g. ffmpeg::Install() from platform/ffmpeg/ffmpeg_backend.h.
+// Lengths are read from the container by the video probe service (Service<VideoProbe>), which a
+// host installs in hosts/common (the FFmpeg backend).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/engine/service.h"
 
 namespace arbook {
 
@@ -28,11 +30,17 @@ class VideoClip {
   // decoding; nullopt when it is no readable video or no probe is installed. Any thread.
   static std::optional<double> ProbeLength(const std::string& path, std::uint64_t offset,
                                            std::uint64_t size);
+};
 
-  // What a video probe backend provides; must be safe to call from any thread.
-  using LengthProbe = std::optional<double> (*)(const std::string& path, std::uint64_t offset,
-                                                std::uint64_t size);
-  static void SetLengthProbe(LengthProbe probe);
+// The video probe service: reads the length of a container without decoding. An
+// implementation must be safe to call from any thread.
+class VideoProbe {
+ public:
+  static constexpr const char* kServiceName = "video probe";
+  virtual ~VideoProbe() = default;
+  // The length in seconds of the video in [offset, offset + size) of the file; nullopt when it
+  // is no readable video.
+  virtual std::optional<double> Length(const std::string& path, std::uint64_t offset, std::uint64_t size) const = 0;
 };
 
 using VideoClipPtr = std::shared_ptr<VideoClip>;

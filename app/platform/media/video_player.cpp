@@ -14,7 +14,8 @@ void VideoPlayer::SetClip(VideoClipPtr clip) {
 }
 
 void VideoPlayer::Play() {
-  if (!clip_) return;
+  // A playing player plays on: telling it to play again does not rewind it.
+  if (!clip_ || playing_) return;
   if (!paused_) time_ = 0;
   playing_ = true;
   paused_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // VideoPlayer: plays one video clip. Its position advances with frame time; a decoding backend
 // reads the clip at that position into the target texture. Play from a stopped player starts
-// at the beginning, from a paused one where it paused.
+// at the beginning, from a paused one where it paused; a playing one plays on.
 #include <functional>
 
 #include "platform/engine/component.h"

@@ -14,40 +14,59 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(v & 0xff);
   out.push_back(v >> 8);
 }
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xff);
-}
 std::uint32_t Get32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+constexpr int kFormatExtensible = 0xFFFE;
+constexpr int kMaxChannels = 255;
+constexpr std::size_t kHeaderBytes = 44;
+
+void Set16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = v & 0xff;
+  p[1] = v >> 8;
+}
+void Set32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xff;
+}
+
+// A sample as 16-bit PCM: times 32767, truncated toward zero.
+std::int16_t ToPcm16(float s) {
+  if (std::isnan(s)) return 0;
+  const double c = std::clamp(static_cast<double>(s), -1.0, 1.0);
+  return static_cast<std::int16_t>(std::trunc(c * 32767.0));
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeWav(const AudioClip& clip) {
   const auto& data = clip.data();
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(data.size() * 2);
-  std::vector<std::uint8_t> out;
-  out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  Put32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(out, 16);
-  Put16(out, 1);  // PCM
-  Put16(out, static_cast<std::uint16_t>(clip.channels()));
-  Put32(out, static_cast<std::uint32_t>(clip.frequency()));
-  Put32(out, static_cast<std::uint32_t>(clip.frequency() * clip.channels() * 2));
-  Put16(out, static_cast<std::uint16_t>(clip.channels() * 2));
-  Put16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Put32(out, dataBytes);
-  for (float s : data) {
-    float c = std::clamp(s, -1.0f, 1.0f);
-    Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0f))));
-  }
+  const std::uint64_t dataBytes = static_cast<std::uint64_t>(data.size()) * 2;
+  if (dataBytes > 0xffffffffULL - (kHeaderBytes - 8)) return {};
+  std::vector<std::uint8_t> out(kHeaderBytes, 0);
+  out.reserve(kHeaderBytes + dataBytes);
+  for (float s : data) Put16(out, static_cast<std::uint16_t>(ToPcm16(s)));
+
+  const auto channels = static_cast<std::uint16_t>(clip.channels());
+  const auto rate = static_cast<std::uint32_t>(clip.frequency());
+  std::uint8_t* h = out.data();
+  std::memcpy(h, "RIFF", 4);
+  Set32(h + 4, static_cast<std::uint32_t>(out.size() - 8));
+  std::memcpy(h + 8, "WAVEfmt ", 8);
+  Set32(h + 16, 16);
+  Set16(h + 20, 1);  // PCM
+  Set16(h + 22, channels);
+  Set32(h + 24, rate);
+  Set32(h + 28, rate * channels * 2);
+  Set16(h + 32, static_cast<std::uint16_t>(channels * 2));
+  Set16(h + 34, 16);
+  std::memcpy(h + 36, "data", 4);
+  Set32(h + 40, static_cast<std::uint32_t>(dataBytes));
   return out;
 }
 
 bool WriteWav(const std::string& path, const AudioClip& clip) {
   auto bytes = EncodeWav(clip);
+  if (bytes.empty()) return false;
   return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -62,11 +81,14 @@ AudioClipPtr DecodeWav(std::span<const std::uint8_t> b, const std::string& name)
     if (pos + 8 + len > b.size()) len = b.size() - pos - 8;  // a cut data chunk keeps what is there
     if (std::memcmp(chunk, "fmt ", 4) == 0 && len >= 16) {
       format = Get16(chunk + 8);
+      // The extensible header, which writers use for more than two channels, names the sample
+      // format in its sub-format code instead.
+      if (format == kFormatExtensible && len >= 40) format = Get16(chunk + 8 + 24);
       channels = Get16(chunk + 10);
       rate = static_cast<int>(Get32(chunk + 12));
       bits = Get16(chunk + 22);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (format != 1 || channels <= 0 || channels > 8 || rate <= 0 || rate > 384000 || (bits != 8 && bits != 16))
+      if (format != 1 || channels <= 0 || channels > kMaxChannels || rate <= 0 || rate > 384000 || (bits != 8 && bits != 16))
         return nullptr;
       const int bytesPerSample = bits / 8;
       const size_t frames = len / (static_cast<size_t>(bytesPerSample) * channels);

@@ -1,19 +1,18 @@
 #pragma once
-// Facts about the running app and its device, set by the host at start-up (and by the driver's
-// commands): where the persistent data lives, the version string, the system language,
-// whether the internet is reachable. Quit() asks the host to end.
+// Facts about the running app, set by the host at start-up: where the persistent data lives,
+// the version string, the app's own assets. The device's facts (system language, whether the
+// internet is reachable) are services (system_language_service.h, reachability_service.h),
+// read here under the names the app's code uses. Quit() asks the host to end.
 #include <string>
 
-namespace arbook {
+#include "platform/services/reachability_service.h"
+#include "platform/services/system_language_service.h"
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+namespace arbook {
 
 struct AppEnvironment {
   std::string persistentDataPath;
   std::string version = "1.0.0";
-  // The device language as the platform names it ("English", "Korean", "Chinese", ...).
-  std::string systemLanguage = "English";
-  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   // The app's own read-only assets (fonts, localization table, UI pictures, sounds).
   std::string assetsPath;
 };
@@ -23,8 +22,8 @@ class Application {
   static AppEnvironment& environment();
   static const std::string& persistentDataPath() { return environment().persistentDataPath; }
   static const std::string& version() { return environment().version; }
-  static const std::string& systemLanguage() { return environment().systemLanguage; }
-  static NetworkReachability internetReachability() { return environment().reachability; }
+  static const std::string& systemLanguage() { return Service<SystemLanguageService>::Current().language(); }
+  static NetworkReachability internetReachability() { return Service<ReachabilityService>::Current().reachability(); }
   static const std::string& assetsPath() { return environment().assetsPath; }
   static void Quit();
 };

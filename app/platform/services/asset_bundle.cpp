@@ -10,8 +10,6 @@ namespace arbook {
 
 namespace {
 
-std::atomic<AssetBundle::ArchiveOpener> installedOpener{nullptr};
-
 std::string Lower(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -61,14 +59,12 @@ AssetBundleCreateRequest::~AssetBundleCreateRequest() = default;
 
 // ---- opening ----
 
-void AssetBundle::SetArchiveOpener(ArchiveOpener opener) { installedOpener.store(opener); }
-
 bool AssetBundle::ClearCache() { return true; }
 
 std::shared_ptr<AssetBundle> AssetBundle::Open(const std::string& path, std::atomic<float>* progress) {
-  ArchiveOpener opener = installedOpener.load();
-  if (!opener || path.empty()) return nullptr;
-  std::unique_ptr<BundleArchive> archive = opener(path);
+  const BundleArchiveFormat* format = Service<BundleArchiveFormat>::Get();
+  if (!format || path.empty()) return nullptr;
+  std::unique_ptr<BundleArchive> archive = format->Open(path);
   if (!archive) return nullptr;
 
   // Video lengths are read here, off the caller's thread, so that taking the clips of a bundle

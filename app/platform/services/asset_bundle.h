@@ -20,9 +20,9 @@
 // Objects taken from a bundle are shared: they stay valid after Unload and after the bundle is
 // gone. Asking twice for the same asset gives the same object.
 //
-// The archive format is read by an archive backend that a host's main (or a test fixture)
-// installs once, e.g. zip::Install() from platform/zip/zip_archive.h; pictures and video
-// lengths need the picture codec and video probe backends (picture_codec.h, video_clip.h).
+// The archive format is read by the bundle archive service (Service<BundleArchiveFormat>,
+// bundle_archive.h), which a host installs in hosts/common (the libzip backend); pictures and
+// video lengths need the picture codec and video probe services (picture_codec.h, video_clip.h).
 #include <atomic>
 #include <cstdint>
 #include <future>
@@ -35,11 +35,11 @@
 
 #include "platform/media/texture.h"
 #include "platform/media/video_clip.h"
+#include "platform/services/bundle_archive.h"
 
 namespace arbook {
 
 class AssetBundle;
-class BundleArchive;
 
 // The operation LoadFromFileAsync returns; poll done() once per frame.
 class AssetBundleCreateRequest {
@@ -84,10 +84,6 @@ class AssetBundle {
 
   const std::string& path() const { return path_; }
 
-  // For backends: the archive format reader a host installs.
-  using ArchiveOpener = std::unique_ptr<BundleArchive> (*)(const std::string& path);
-  static void SetArchiveOpener(ArchiveOpener opener);
-
   AssetBundle(std::string path, std::unique_ptr<BundleArchive> archive,
               std::vector<std::optional<double>> videoLengths);
   ~AssetBundle();
@@ -103,24 +99,6 @@ class AssetBundle {
   std::vector<std::optional<double>> videoLengths_;    // per entry, for stored videos
   std::map<std::size_t, TexturePtr> textures_;
   std::map<std::size_t, VideoClipPtr> clips_;
-};
-
-// One asset of an archive as the archive backend lists it.
-struct BundleEntry {
-  std::string name;              // path inside the archive, as stored
-  bool stored = false;           // kept uncompressed at dataOffset, so it can be read in place
-  std::uint64_t dataOffset = 0;  // first byte of the entry's data in the file (stored entries)
-  std::uint64_t size = 0;        // uncompressed size
-};
-
-// An opened archive; implemented by an archive backend. Used by one thread at a time.
-class BundleArchive {
- public:
-  virtual ~BundleArchive() = default;
-  // Files of the archive (no folders), in archive order.
-  virtual const std::vector<BundleEntry>& entries() const = 0;
-  // All bytes of entry index; nullopt when they cannot be read or fail their check.
-  virtual std::optional<std::vector<std::uint8_t>> Read(std::size_t index) = 0;
 };
 
 }  // namespace arbook

@@ -1,25 +1,21 @@
 #pragma once
-// Runtime permissions. The sim backend grants what the host configured (all, less the
-// driver's --deny list) and records requests; `grant` from the driver or the system settings
-// of a real device grant later. The desktop host grants what its devices allow.
-#include <set>
+// Runtime permissions as the app asks for them: a thin face over the permission service
+// (permission_service.h), so the screens read as they were written.
 #include <string>
-#include <vector>
+
+#include "platform/services/permission_service.h"
 
 namespace arbook {
 
 class Permissions {
  public:
-  static bool HasUserAuthorizedPermission(const std::string& permission);
+  static bool HasUserAuthorizedPermission(const std::string& permission) {
+    return Service<PermissionService>::Current().IsGranted(permission);
+  }
   // Asks the platform to show its request; the answer arrives later, if ever.
-  static void RequestUserPermission(const std::string& permission);
-
-  // Device side.
-  static void Grant(const std::string& permission);
-  static void Deny(const std::string& permission);
-  static void GrantAll();
-  static const std::vector<std::string>& requests();
-  static void Reset();
+  static void RequestUserPermission(const std::string& permission) {
+    Service<PermissionService>::Current().Request(permission);
+  }
 };
 
 }  // namespace arbook

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/service.h"
+
 namespace arbook {
 
 // Ordered name/value pairs of an HTML form.
@@ -112,11 +114,12 @@ class WebRequest {
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;
 
-// The web-request service. One per app, chosen by the host and handed to the engine, which
-// calls Poll() at the start of every frame. Requests are queued when made and start at the
+// The web-request service (Service<WebClient>). One per app, installed by the host, whose
+// engine calls Poll() at the start of every frame (WebPollHook). Requests are queued when made and start at the
 // next Poll(), so a timeout set right after making one applies to it.
 class WebClient {
  public:
+  static constexpr const char* kServiceName = "web";
   virtual ~WebClient() = default;
 
   // HEAD: status and headers, no body.

@@ -45,12 +45,12 @@ Vector2 Canvas::screenSize() const {
     RectTransform* rt = RectTransformOf(root->object());
     if (rt && rt->isScreenRoot) return rt->screenSize;
   }
-  return sizeSet_ ? size_ : defaultScreenSize();
+  return settings_.sizeSet ? settings_.size : defaultScreenSize();
 }
 
 void Canvas::SetScreenSize(Vector2 size) {
-  size_ = size;
-  sizeSet_ = true;
+  settings_.size = size;
+  settings_.sizeSet = true;
   ApplyScreen();
 }
 
@@ -60,15 +60,13 @@ void Canvas::ApplyScreen() {
   RectTransform* rt = object() ? RectTransformOf(object()) : nullptr;
   if (!rt || !isRootCanvas()) return;
   rt->isScreenRoot = true;
-  rt->screenSize = sizeSet_ ? size_ : defaultScreenSize();
+  rt->screenSize = settings_.sizeSet ? settings_.size : defaultScreenSize();
 }
 
 bool Canvas::CloneTo(Object& target) const {
   auto* c = target.AddComponent<Canvas>();
-  c->sortingOrder_ = sortingOrder_;
-  c->overrideSorting_ = overrideSorting_;
-  c->sizeSet_ = sizeSet_;
-  c->size_ = size_;
+  c->settings_ = settings_;
+  c->SetEnabled(enabled());
   return true;
 }
 

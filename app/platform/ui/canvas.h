@@ -15,7 +15,18 @@ class RectTransform;
 
 class Canvas : public Component {
  public:
+  // What a copy takes over.
+  struct Settings {
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+    // A screen size given to this canvas, which then no longer follows the default.
+    bool sizeSet = false;
+    Vector2 size{};
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   const char* Kind() const override { return "Canvas"; }
+  const Settings& settings() const { return settings_; }
 
   // The screen size a new root canvas takes unless it is given one; the host sets it from its
   // window or --screen before building scenes.
@@ -25,10 +36,10 @@ class Canvas : public Component {
   // A new object with a RectTransform and a Canvas, the rectangle standing for the screen.
   static Canvas* CreateObject(std::string name, Object* parent = nullptr);
 
-  int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
-  bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool on) { overrideSorting_ = on; }
+  int sortingOrder() const { return settings_.sortingOrder; }
+  void SetSortingOrder(int order) { settings_.sortingOrder = order; }
+  bool overrideSorting() const { return settings_.overrideSorting; }
+  void SetOverrideSorting(bool on) { settings_.overrideSorting = on; }
 
   // A root canvas (no canvas above it) stands for the screen.
   bool isRootCanvas() const;
@@ -44,10 +55,7 @@ class Canvas : public Component {
 
  private:
   void ApplyScreen();
-  int sortingOrder_ = 0;
-  bool overrideSorting_ = false;
-  bool sizeSet_ = false;
-  Vector2 size_{};
+  Settings settings_;
 };
 
 // The nearest canvas at or above obj, or null.

@@ -44,18 +44,18 @@ Object* Counterpart(const Object* sourceRoot, const Object* node, Object* copyRo
 }  // namespace
 
 void Dropdown::SetOptions(std::vector<DropdownOption> options) {
-  options_ = std::move(options);
+  settings_.options = std::move(options);
   RefreshShownValue();
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-  for (const auto& t : texts) options_.push_back({t, nullptr});
+  for (const auto& t : texts) settings_.options.push_back({t, nullptr});
   RefreshShownValue();
 }
 
 void Dropdown::ClearOptions() {
-  options_.clear();
-  value_ = 0;
+  settings_.options.clear();
+  settings_.value = 0;
   RefreshShownValue();
 }
 
@@ -63,30 +63,31 @@ void Dropdown::SetValue(int v) { Set(v, true); }
 void Dropdown::SetValueWithoutNotify(int v) { Set(v, false); }
 
 void Dropdown::Set(int v, bool notify) {
-  v = std::clamp(v, 0, std::max(0, static_cast<int>(options_.size()) - 1));
-  if (v == value_) return;
-  value_ = v;
+  v = std::clamp(v, 0, std::max(0, static_cast<int>(settings_.options.size()) - 1));
+  if (v == settings_.value) return;
+  settings_.value = v;
   RefreshShownValue();
-  if (notify) onValueChanged.Invoke(value_);
+  if (notify) onValueChanged.Invoke(settings_.value);
 }
 
 void Dropdown::RefreshShownValue() {
-  const DropdownOption* shown =
-      value_ >= 0 && value_ < static_cast<int>(options_.size()) ? &options_[value_] : nullptr;
-  if (Text* t = captionText_.get()) t->SetText(shown ? shown->text : std::string());
-  if (Image* img = captionImage_.get()) {
+  const std::vector<DropdownOption>& options = settings_.options;
+  const int value = settings_.value;
+  const DropdownOption* shown = value >= 0 && value < static_cast<int>(options.size()) ? &options[value] : nullptr;
+  if (Text* t = settings_.captionText.get()) t->SetText(shown ? shown->text : std::string());
+  if (Image* img = settings_.captionImage.get()) {
     img->SetSprite(shown ? shown->image : nullptr);
     img->SetEnabled(img->sprite() != nullptr);
   }
 }
 
 void Dropdown::SetCaptionText(Text* t) {
-  captionText_ = t;
+  settings_.captionText = t;
   RefreshShownValue();
 }
 
 void Dropdown::SetCaptionImage(Image* i) {
-  captionImage_ = i;
+  settings_.captionImage = i;
   RefreshShownValue();
 }
 
@@ -106,7 +107,7 @@ std::vector<Toggle*> Dropdown::items() const {
 }
 
 void Dropdown::OnCreate() {
-  if (Object* t = template_.get()) t->SetActive(false);
+  if (Object* t = settings_.templateObject.get()) t->SetActive(false);
   RefreshShownValue();
 }
 
@@ -117,7 +118,7 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 
 void Dropdown::Show() {
   if (!IsInteractable() || IsExpanded()) return;
-  Object* tmpl = template_.get();
+  Object* tmpl = settings_.templateObject.get();
   Engine* engine = Engine::Current();
   if (!tmpl || !tmpl->parent() || !engine) {
     Diagnostics::Report("dropdown " + object()->name + " has no template to open");
@@ -126,7 +127,7 @@ void Dropdown::Show() {
   // The item is the object with a Toggle that holds the item text (or the template's first
   // Toggle when no item text is set).
   Object* itemSource = nullptr;
-  if (Text* t = itemText_.get()) {
+  if (Text* t = settings_.itemText.get()) {
     for (Object* o = t->object(); o && o != tmpl->parent(); o = o->parent())
       if (o->GetComponent<Toggle>()) {
         itemSource = o;
@@ -155,8 +156,8 @@ void Dropdown::Show() {
     engine->Destroy(listObj);
     return;
   }
-  const Text* srcText = itemText_.get();
-  const Image* srcImage = itemImage_.get();
+  const Text* srcText = settings_.itemText.get();
+  const Image* srcImage = settings_.itemImage.get();
   Toggle* srcToggle = itemSource->GetComponent<Toggle>();
   const Graphic* srcCheck = srcToggle ? srcToggle->graphic() : nullptr;
 
@@ -170,8 +171,8 @@ void Dropdown::Show() {
     topMargin = contentRect->rect().yMax() - (itemRect->LocalPivotPosition().y + itemRect->rect().yMax());
   items_.clear();
   Ref<Dropdown> self(this);
-  for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
-    const DropdownOption& opt = options_[i];
+  for (int i = 0; i < static_cast<int>(settings_.options.size()); ++i) {
+    const DropdownOption& opt = settings_.options[i];
     Object* item = engine->Clone(*itemInList, content);
     item->name = "Item " + std::to_string(i) + ": " + opt.text;
     item->SetActive(true);
@@ -193,7 +194,7 @@ void Dropdown::Show() {
       toggle->SetGraphic(o->GetComponent<Graphic>());
     else
       toggle->SetGraphic(nullptr);
-    toggle->SetIsOnWithoutNotify(i == value_);
+    toggle->SetIsOnWithoutNotify(i == settings_.value);
     toggle->onValueChanged.RemoveAllListeners();
     toggle->onValueChanged.AddListener([self, i](bool) {
       if (Dropdown* d = self.get()) d->OnItemChosen(i);
@@ -202,9 +203,9 @@ void Dropdown::Show() {
   }
   itemInList->SetActive(false);
   // The content grows to hold every item, keeping the template's margins around the item.
-  if (contentRect && !options_.empty())
+  if (contentRect && !settings_.options.empty())
     contentRect->SetSizeWithCurrentAnchors(
-        false, contentRect->rect().height + itemHeight * (static_cast<float>(options_.size()) - 1));
+        false, contentRect->rect().height + itemHeight * (static_cast<float>(settings_.options.size()) - 1));
 
   // A full-screen blocker just under the list closes it when the user presses anywhere else.
   Canvas* own = CanvasOf(object());
@@ -240,6 +241,13 @@ void Dropdown::Hide() {
   list_.reset();
   blocker_.reset();
   items_.clear();
+}
+
+bool Dropdown::CloneTo(Object& target) const {
+  auto* d = target.AddComponent<Dropdown>();
+  CopySelectableTo(*d);
+  d->settings_ = settings_;
+  return true;
 }
 
 void Dropdown::OnDestroy() {

@@ -25,36 +25,51 @@ class Toggle;
 struct DropdownOption {
   std::string text;
   SpritePtr image;
+  friend bool operator==(const DropdownOption&, const DropdownOption&) = default;
 };
 
 class Dropdown : public Selectable, public PointerClickHandler {
  public:
+  // What a copy takes over (with the control's settings). The handles are copied as they are:
+  // a copy's still point at the original's parts (see Engine::Clone).
+  struct Settings {
+    std::vector<DropdownOption> options;
+    int value = 0;
+    Ref<Text> captionText;
+    Ref<Image> captionImage;
+    Ref<Object> templateObject;
+    Ref<Text> itemText;
+    Ref<Image> itemImage;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   const char* Kind() const override { return "Dropdown"; }
+  const Settings& settings() const { return settings_; }
 
   Event<int> onValueChanged;
 
-  const std::vector<DropdownOption>& options() const { return options_; }
+  const std::vector<DropdownOption>& options() const { return settings_.options; }
   void SetOptions(std::vector<DropdownOption> options);
   void AddOptions(const std::vector<std::string>& texts);
   void ClearOptions();
 
-  int value() const { return value_; }
+  int value() const { return settings_.value; }
   // Clamped to the options; fires onValueChanged when it changes.
   void SetValue(int v);
   void SetValueWithoutNotify(int v);
   // Caption text and image show the current option.
   void RefreshShownValue();
 
-  Text* captionText() const { return captionText_.get(); }
+  Text* captionText() const { return settings_.captionText.get(); }
   void SetCaptionText(Text* t);
-  Image* captionImage() const { return captionImage_.get(); }
+  Image* captionImage() const { return settings_.captionImage.get(); }
   void SetCaptionImage(Image* i);
-  Object* templateObject() const { return template_.get(); }
-  void SetTemplate(Object* t) { template_ = t; }
-  Text* itemText() const { return itemText_.get(); }
-  void SetItemText(Text* t) { itemText_ = t; }
-  Image* itemImage() const { return itemImage_.get(); }
-  void SetItemImage(Image* i) { itemImage_ = i; }
+  Object* templateObject() const { return settings_.templateObject.get(); }
+  void SetTemplate(Object* t) { settings_.templateObject = t; }
+  Text* itemText() const { return settings_.itemText.get(); }
+  void SetItemText(Text* t) { settings_.itemText = t; }
+  Image* itemImage() const { return settings_.itemImage.get(); }
+  void SetItemImage(Image* i) { settings_.itemImage = i; }
 
   void Show();
   void Hide();
@@ -65,6 +80,8 @@ class Dropdown : public Selectable, public PointerClickHandler {
   std::vector<Toggle*> items() const;
 
   void OnPointerClick(PointerEventData& data) override;
+  // The copy has no listeners and no open list.
+  bool CloneTo(Object& target) const override;
 
  protected:
   void OnCreate() override;
@@ -74,13 +91,7 @@ class Dropdown : public Selectable, public PointerClickHandler {
   void Set(int v, bool notify);
   void OnItemChosen(int index);
 
-  std::vector<DropdownOption> options_;
-  int value_ = 0;
-  Ref<Text> captionText_;
-  Ref<Image> captionImage_;
-  Ref<Object> template_;
-  Ref<Text> itemText_;
-  Ref<Image> itemImage_;
+  Settings settings_;
   Ref<Object> list_, blocker_;
   std::vector<Ref<Toggle>> items_;
 };

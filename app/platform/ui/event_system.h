@@ -20,7 +20,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/pointer_events.h"
-#include "platform/ui/soft_keyboard.h"
 
 namespace arbook {
 
@@ -61,9 +60,6 @@ class EventSystem : public FrameHook {
   Object* pressedObject() const { return data_.pointerPress.get(); }
   bool dragging() const { return data_.dragging; }
 
-  SoftKeyboard& keyboard() { return keyboard_; }
-  const SoftKeyboard& keyboard() const { return keyboard_; }
-
  private:
   void ProcessPress(Vector2 pos);
   void ProcessMove(Vector2 pos);
@@ -73,7 +69,6 @@ class EventSystem : public FrameHook {
   EventSystem* previous_ = nullptr;
   PointerEventData data_;
   Ref<Selectable> selected_;
-  SoftKeyboard keyboard_;
 };
 
 // The nearest object at or above obj that has an active, enabled component implementing

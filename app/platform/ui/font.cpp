@@ -8,11 +8,6 @@ namespace arbook {
 
 namespace {
 
-FontFaceLoader& InstalledLoader() {
-  static FontFaceLoader loader;
-  return loader;
-}
-
 // Proportions of the fixed fallback: a plain sans-serif, full-width for wide characters.
 constexpr float kFallbackAscent = 0.8f;
 constexpr float kFallbackDescent = 0.2f;
@@ -45,8 +40,6 @@ GlyphBitmap BoxGlyph(float advance, float ascent) {
 
 }  // namespace
 
-void SetFontFaceLoader(FontFaceLoader loader) { InstalledLoader() = std::move(loader); }
-
 bool IsWideCharacter(char32_t c) {
   return (c >= 0x1100 && c <= 0x115F) ||    // Hangul Jamo (leading consonants)
          (c >= 0x2E80 && c <= 0x303E) ||    // CJK radicals, symbols and punctuation
@@ -68,11 +61,11 @@ Font::Font(std::string name, std::string path, std::unique_ptr<FontFace> face, s
 FontPtr Font::Load(std::string name, std::string path) {
   std::unique_ptr<FontFace> face;
   std::string error;
-  const FontFaceLoader& loader = InstalledLoader();
+  const FontFaceLoader* loader = Service<FontFaceLoader>::Get();
   if (!loader) {
     error = "no font backend installed";
   } else {
-    face = loader(path, error);
+    face = loader->Open(path, error);
     if (!face && error.empty()) error = "cannot open font file";
   }
   if (face) error.clear();

@@ -10,12 +10,13 @@
 // Fonts are used on the engine's main thread only.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/engine/service.h"
 
 namespace arbook {
 
@@ -54,11 +55,15 @@ class FontFace {
   }
 };
 
-// Opens a font file; on failure returns null and says why in error.
-using FontFaceLoader = std::function<std::unique_ptr<FontFace>(const std::string& path, std::string& error)>;
-
-// Installed once by the host (or a test) from the backend it chose; Font::Load uses it.
-void SetFontFaceLoader(FontFaceLoader loader);
+// The font service Font::Load opens files through (Service<FontFaceLoader>); a host installs
+// the FreeType backend in hosts/common.
+class FontFaceLoader {
+ public:
+  static constexpr const char* kServiceName = "fonts";
+  virtual ~FontFaceLoader() = default;
+  // Opens a font file; on failure returns null and says why in error.
+  virtual std::unique_ptr<FontFace> Open(const std::string& path, std::string& error) const = 0;
+};
 
 class Font;
 using FontPtr = std::shared_ptr<Font>;

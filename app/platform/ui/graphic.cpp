@@ -6,8 +6,8 @@
 namespace arbook {
 
 void Graphic::SetColor(const Color& c) {
-  if (color_ == c) return;
-  color_ = c;
+  if (graphicSettings_.color == c) return;
+  graphicSettings_.color = c;
   SetVerticesDirty();
 }
 
@@ -31,8 +31,7 @@ bool Graphic::RaycastHit(Vector2 screen) const {
 }
 
 void Graphic::CopyGraphicTo(Graphic& copy) const {
-  copy.color_ = color_;
-  copy.raycastTarget_ = raycastTarget_;
+  copy.graphicSettings_ = graphicSettings_;
   copy.SetEnabled(enabled());
 }
 

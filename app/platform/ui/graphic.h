@@ -14,16 +14,25 @@ namespace arbook {
 
 class Canvas;
 
+// What a copy of a graphic takes over, besides its enabled state.
+struct GraphicSettings {
+  Color color{1, 1, 1, 1};
+  bool raycastTarget = true;
+  friend bool operator==(const GraphicSettings&, const GraphicSettings&) = default;
+};
+
 class Graphic : public Component {
  public:
   const char* Kind() const override { return "Graphic"; }
 
-  const Color& color() const { return color_; }
+  const GraphicSettings& graphicSettings() const { return graphicSettings_; }
+
+  const Color& color() const { return graphicSettings_.color; }
   void SetColor(const Color& c);
   void SetColor(Color32 c) { SetColor(Color::From32(c)); }
 
-  bool raycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+  bool raycastTarget() const { return graphicSettings_.raycastTarget; }
+  void SetRaycastTarget(bool on) { graphicSettings_.raycastTarget = on; }
 
   RectTransform* rectTransform() const;
   Canvas* canvas() const;
@@ -45,13 +54,13 @@ class Graphic : public Component {
   }
 
  protected:
+  // Gives the copy this graphic's settings and enabled state.
   void CopyGraphicTo(Graphic& copy) const;
   void ClearLayoutDirty() { layoutDirty_ = false; }
   friend class UiLayout;
 
  private:
-  Color color_{1, 1, 1, 1};
-  bool raycastTarget_ = true;
+  GraphicSettings graphicSettings_;
   bool layoutDirty_ = true;
   std::uint64_t drawRevision_ = 1;
 };

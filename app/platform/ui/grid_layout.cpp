@@ -11,51 +11,51 @@
 namespace arbook {
 
 void GridLayout::SetCellSize(Vector2 size) {
-  if (cellSize_ == size) return;
-  cellSize_ = size;
+  if (settings_.cellSize == size) return;
+  settings_.cellSize = size;
   dirty_ = true;
 }
 
 void GridLayout::SetSpacing(Vector2 s) {
-  if (spacing_ == s) return;
-  spacing_ = s;
+  if (settings_.spacing == s) return;
+  settings_.spacing = s;
   dirty_ = true;
 }
 
 void GridLayout::SetPadding(const Padding& p) {
-  if (padding_ == p) return;
-  padding_ = p;
+  if (settings_.padding == p) return;
+  settings_.padding = p;
   dirty_ = true;
 }
 
 void GridLayout::SetStartCorner(GridCorner c) {
-  if (startCorner_ == c) return;
-  startCorner_ = c;
+  if (settings_.startCorner == c) return;
+  settings_.startCorner = c;
   dirty_ = true;
 }
 
 void GridLayout::SetStartAxis(GridAxis a) {
-  if (startAxis_ == a) return;
-  startAxis_ = a;
+  if (settings_.startAxis == a) return;
+  settings_.startAxis = a;
   dirty_ = true;
 }
 
 void GridLayout::SetChildAlignment(TextAnchor a) {
-  if (childAlignment_ == a) return;
-  childAlignment_ = a;
+  if (settings_.childAlignment == a) return;
+  settings_.childAlignment = a;
   dirty_ = true;
 }
 
 void GridLayout::SetConstraint(GridConstraint c) {
-  if (constraint_ == c) return;
-  constraint_ = c;
+  if (settings_.constraint == c) return;
+  settings_.constraint = c;
   dirty_ = true;
 }
 
 void GridLayout::SetConstraintCount(int n) {
   n = std::max(1, n);
-  if (constraintCount_ == n) return;
-  constraintCount_ = n;
+  if (settings_.constraintCount == n) return;
+  settings_.constraintCount = n;
   dirty_ = true;
 }
 
@@ -71,26 +71,27 @@ void GridLayout::Arrange() {
   const int n = static_cast<int>(cells.size());
   if (n == 0) return;
 
+  const Settings& s = settings_;
   const Rect area = own->rect();
-  const float padH = static_cast<float>(padding_.left + padding_.right);
-  const float padV = static_cast<float>(padding_.top + padding_.bottom);
+  const float padH = static_cast<float>(s.padding.left + s.padding.right);
+  const float padV = static_cast<float>(s.padding.top + s.padding.bottom);
   auto fitting = [](float length, float cell, float gap) {
     if (cell + gap <= 0) return INT_MAX;
     return std::max(1, static_cast<int>(std::floor((length + gap + 0.001f) / (cell + gap))));
   };
   int countX, countY;
-  if (constraint_ == GridConstraint::FixedColumnCount) {
-    countX = constraintCount_;
+  if (s.constraint == GridConstraint::FixedColumnCount) {
+    countX = s.constraintCount;
     countY = static_cast<int>(std::ceil(n / static_cast<float>(countX) - 0.001f));
-  } else if (constraint_ == GridConstraint::FixedRowCount) {
-    countY = constraintCount_;
+  } else if (s.constraint == GridConstraint::FixedRowCount) {
+    countY = s.constraintCount;
     countX = static_cast<int>(std::ceil(n / static_cast<float>(countY) - 0.001f));
   } else {
-    countX = fitting(area.width - padH, cellSize_.x, spacing_.x);
-    countY = fitting(area.height - padV, cellSize_.y, spacing_.y);
+    countX = fitting(area.width - padH, s.cellSize.x, s.spacing.x);
+    countY = fitting(area.height - padV, s.cellSize.y, s.spacing.y);
   }
 
-  const bool horizontalFirst = startAxis_ == GridAxis::Horizontal;
+  const bool horizontalFirst = s.startAxis == GridAxis::Horizontal;
   const int perMainAxis = horizontalFirst ? countX : countY;
   const int lines = static_cast<int>(std::ceil(n / static_cast<float>(perMainAxis)));
   int usedX, usedY;
@@ -104,37 +105,30 @@ void GridLayout::Arrange() {
 
   // The block of cells, placed inside the padding by the child alignment (measured from the
   // top-left corner, y downward).
-  const float blockW = usedX * cellSize_.x + (usedX - 1) * spacing_.x;
-  const float blockH = usedY * cellSize_.y + (usedY - 1) * spacing_.y;
-  const float startX = padding_.left + (area.width - blockW - padH) * HorizontalFraction(childAlignment_);
-  const float startY = padding_.top + (area.height - blockH - padV) * VerticalFraction(childAlignment_);
-  const bool fromRight = startCorner_ == GridCorner::UpperRight || startCorner_ == GridCorner::LowerRight;
-  const bool fromBottom = startCorner_ == GridCorner::LowerLeft || startCorner_ == GridCorner::LowerRight;
+  const float blockW = usedX * s.cellSize.x + (usedX - 1) * s.spacing.x;
+  const float blockH = usedY * s.cellSize.y + (usedY - 1) * s.spacing.y;
+  const float startX = s.padding.left + (area.width - blockW - padH) * HorizontalFraction(s.childAlignment);
+  const float startY = s.padding.top + (area.height - blockH - padV) * VerticalFraction(s.childAlignment);
+  const bool fromRight = s.startCorner == GridCorner::UpperRight || s.startCorner == GridCorner::LowerRight;
+  const bool fromBottom = s.startCorner == GridCorner::LowerLeft || s.startCorner == GridCorner::LowerRight;
 
   for (int i = 0; i < n; ++i) {
     int col = horizontalFirst ? i % perMainAxis : i / perMainAxis;
     int row = horizontalFirst ? i / perMainAxis : i % perMainAxis;
     if (fromRight) col = usedX - 1 - col;
     if (fromBottom) row = usedY - 1 - row;
-    float left = startX + (cellSize_.x + spacing_.x) * col;
-    float top = startY + (cellSize_.y + spacing_.y) * row;
+    float left = startX + (s.cellSize.x + s.spacing.x) * col;
+    float top = startY + (s.cellSize.y + s.spacing.y) * row;
     RectTransform* rt = cells[i];
     rt->anchorMin = rt->anchorMax = {0, 1};
-    rt->SetSizeDelta(cellSize_);
-    rt->SetAnchoredPosition({left + cellSize_.x * rt->pivot.x, -top - cellSize_.y * (1 - rt->pivot.y)});
+    rt->SetSizeDelta(s.cellSize);
+    rt->SetAnchoredPosition({left + s.cellSize.x * rt->pivot.x, -top - s.cellSize.y * (1 - rt->pivot.y)});
   }
 }
 
 bool GridLayout::CloneTo(Object& target) const {
   auto* g = target.AddComponent<GridLayout>();
-  g->cellSize_ = cellSize_;
-  g->spacing_ = spacing_;
-  g->padding_ = padding_;
-  g->startCorner_ = startCorner_;
-  g->startAxis_ = startAxis_;
-  g->childAlignment_ = childAlignment_;
-  g->constraint_ = constraint_;
-  g->constraintCount_ = constraintCount_;
+  g->settings_ = settings_;
   g->SetEnabled(enabled());
   return true;
 }

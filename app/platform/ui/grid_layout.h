@@ -22,24 +22,37 @@ struct Padding {
 
 class GridLayout : public Component {
  public:
-  const char* Kind() const override { return "GridLayout"; }
+  // What a copy takes over.
+  struct Settings {
+    Vector2 cellSize{100, 100}, spacing{0, 0};
+    Padding padding;
+    GridCorner startCorner = GridCorner::UpperLeft;
+    GridAxis startAxis = GridAxis::Horizontal;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    GridConstraint constraint = GridConstraint::Flexible;
+    int constraintCount = 2;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
 
-  Vector2 cellSize() const { return cellSize_; }
+  const char* Kind() const override { return "GridLayout"; }
+  const Settings& settings() const { return settings_; }
+
+  Vector2 cellSize() const { return settings_.cellSize; }
   void SetCellSize(Vector2 size);
-  Vector2 spacing() const { return spacing_; }
+  Vector2 spacing() const { return settings_.spacing; }
   void SetSpacing(Vector2 s);
-  const Padding& padding() const { return padding_; }
+  const Padding& padding() const { return settings_.padding; }
   void SetPadding(const Padding& p);
-  GridCorner startCorner() const { return startCorner_; }
+  GridCorner startCorner() const { return settings_.startCorner; }
   void SetStartCorner(GridCorner c);
-  GridAxis startAxis() const { return startAxis_; }
+  GridAxis startAxis() const { return settings_.startAxis; }
   void SetStartAxis(GridAxis a);
   // Where the grid sits in the padded rectangle when smaller than it.
-  TextAnchor childAlignment() const { return childAlignment_; }
+  TextAnchor childAlignment() const { return settings_.childAlignment; }
   void SetChildAlignment(TextAnchor a);
-  GridConstraint constraint() const { return constraint_; }
+  GridConstraint constraint() const { return settings_.constraint; }
   void SetConstraint(GridConstraint c);
-  int constraintCount() const { return constraintCount_; }
+  int constraintCount() const { return settings_.constraintCount; }
   void SetConstraintCount(int n);
 
   bool dirty() const { return dirty_; }
@@ -50,13 +63,7 @@ class GridLayout : public Component {
   bool CloneTo(Object& target) const override;
 
  private:
-  Vector2 cellSize_{100, 100}, spacing_{0, 0};
-  Padding padding_;
-  GridCorner startCorner_ = GridCorner::UpperLeft;
-  GridAxis startAxis_ = GridAxis::Horizontal;
-  TextAnchor childAlignment_ = TextAnchor::UpperLeft;
-  GridConstraint constraint_ = GridConstraint::Flexible;
-  int constraintCount_ = 2;
+  Settings settings_;
   bool dirty_ = true;
 };
 

@@ -7,37 +7,39 @@
 namespace arbook {
 
 void Image::SetSprite(SpritePtr sprite) {
-  if (sprite_ == sprite) return;
-  sprite_ = std::move(sprite);
+  if (settings_.sprite == sprite) return;
+  settings_.sprite = std::move(sprite);
   SetVerticesDirty();
 }
 
 void Image::SetPreserveAspect(bool on) {
-  if (preserveAspect_ == on) return;
-  preserveAspect_ = on;
+  if (settings_.preserveAspect == on) return;
+  settings_.preserveAspect = on;
   SetVerticesDirty();
 }
 
 void Image::SetFillAmount(float amount) {
   amount = std::clamp(amount, 0.0f, 1.0f);
-  if (fillAmount_ == amount) return;
-  fillAmount_ = amount;
+  if (settings_.fillAmount == amount) return;
+  settings_.fillAmount = amount;
   SetVerticesDirty();
 }
 
 void Image::SetNativeSize() {
   RectTransform* rt = rectTransform();
-  if (!rt || !sprite_ || sprite_->width() <= 0) return;
-  rt->SetSizeDelta({static_cast<float>(sprite_->width()), static_cast<float>(sprite_->height())});
+  const SpritePtr& sprite = settings_.sprite;
+  if (!rt || !sprite || sprite->width() <= 0) return;
+  rt->SetSizeDelta({static_cast<float>(sprite->width()), static_cast<float>(sprite->height())});
   SetLayoutDirty();
 }
 
 Rect Image::drawRect() const {
   Rect r = screenRect();
-  if (!preserveAspect_ || !sprite_ || sprite_->width() <= 0 || sprite_->height() <= 0 || r.width <= 0 ||
+  const SpritePtr& sprite = settings_.sprite;
+  if (!settings_.preserveAspect || !sprite || sprite->width() <= 0 || sprite->height() <= 0 || r.width <= 0 ||
       r.height <= 0)
     return r;
-  float aspect = static_cast<float>(sprite_->width()) / static_cast<float>(sprite_->height());
+  float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
   if (r.width / r.height > aspect) {
     float w = r.height * aspect;
     return {r.x + (r.width - w) / 2, r.y, w, r.height};
@@ -49,9 +51,7 @@ Rect Image::drawRect() const {
 bool Image::CloneTo(Object& target) const {
   auto* img = target.AddComponent<Image>();
   CopyGraphicTo(*img);
-  img->sprite_ = sprite_;
-  img->preserveAspect_ = preserveAspect_;
-  img->fillAmount_ = fillAmount_;
+  img->settings_ = settings_;
   return true;
 }
 

@@ -7,15 +7,24 @@ namespace arbook {
 
 class Image : public Graphic {
  public:
-  const char* Kind() const override { return "Image"; }
+  // What a copy takes over (with the graphic's settings).
+  struct Settings {
+    SpritePtr sprite;
+    bool preserveAspect = false;
+    float fillAmount = 1;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
 
-  const SpritePtr& sprite() const { return sprite_; }
+  const char* Kind() const override { return "Image"; }
+  const Settings& settings() const { return settings_; }
+
+  const SpritePtr& sprite() const { return settings_.sprite; }
   void SetSprite(SpritePtr sprite);
   // Keep the sprite's proportions inside the rectangle when drawn.
-  bool preserveAspect() const { return preserveAspect_; }
+  bool preserveAspect() const { return settings_.preserveAspect; }
   void SetPreserveAspect(bool on);
   // Share of the picture drawn, 0..1 (horizontal fill from the left).
-  float fillAmount() const { return fillAmount_; }
+  float fillAmount() const { return settings_.fillAmount; }
   void SetFillAmount(float amount);
 
   // Sizes the rectangle to the sprite's pixel size.
@@ -24,13 +33,11 @@ class Image : public Graphic {
   // when preserveAspect is on.
   Rect drawRect() const;
 
-  std::string pictureName() const override { return sprite_ ? sprite_->name : std::string(); }
+  std::string pictureName() const override { return sprite() ? sprite()->name : std::string(); }
   bool CloneTo(Object& target) const override;
 
  private:
-  SpritePtr sprite_;
-  bool preserveAspect_ = false;
-  float fillAmount_ = 1;
+  Settings settings_;
 };
 
 }  // namespace arbook

@@ -16,12 +16,25 @@ enum class InputContentType { Standard, Password };
 
 class InputField : public Selectable {
  public:
+  // What a copy takes over (with the control's settings). The handles are copied as they are:
+  // a copy's still point at the original's parts (see Engine::Clone).
+  struct Settings {
+    std::string text;
+    int characterLimit = 0;
+    InputContentType contentType = InputContentType::Standard;
+    char32_t asterisk = U'*';
+    Ref<Text> textComponent;
+    Ref<Graphic> placeholder;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   const char* Kind() const override { return "InputField"; }
+  const Settings& settings() const { return settings_; }
 
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return settings_.text; }
   // Cut to characterLimit characters and without line breaks; fires onValueChanged on a change.
   void SetText(std::string text);
   void SetTextWithoutNotify(std::string text);
@@ -30,17 +43,17 @@ class InputField : public Selectable {
   void DeleteBackward();
 
   // 0 means no limit; counted in characters, not bytes.
-  int characterLimit() const { return characterLimit_; }
+  int characterLimit() const { return settings_.characterLimit; }
   void SetCharacterLimit(int limit);
-  InputContentType contentType() const { return contentType_; }
+  InputContentType contentType() const { return settings_.contentType; }
   void SetContentType(InputContentType type);
-  char32_t asteriskChar() const { return asterisk_; }
+  char32_t asteriskChar() const { return settings_.asterisk; }
   // What the text component shows: the text, or one asterisk per character for a password.
   std::string shownText() const;
 
-  Text* textComponent() const { return textComponent_.get(); }
+  Text* textComponent() const { return settings_.textComponent.get(); }
   void SetTextComponent(Text* t);
-  Graphic* placeholder() const { return placeholder_.get(); }
+  Graphic* placeholder() const { return settings_.placeholder.get(); }
   void SetPlaceholder(Graphic* g);
 
   bool isFocused() const { return focused_; }
@@ -50,7 +63,8 @@ class InputField : public Selectable {
 
   void OnSelect() override;
   void OnDeselect() override;
-
+  // The copy has no listeners and is not focused.
+  bool CloneTo(Object& target) const override;
 
  protected:
   void OnCreate() override;
@@ -61,12 +75,7 @@ class InputField : public Selectable {
   std::string Limited(std::string text) const;
   void UpdateShown();
 
-  std::string text_;
-  int characterLimit_ = 0;
-  InputContentType contentType_ = InputContentType::Standard;
-  char32_t asterisk_ = U'*';
-  Ref<Text> textComponent_;
-  Ref<Graphic> placeholder_;
+  Settings settings_;
   bool focused_ = false;
 };
 

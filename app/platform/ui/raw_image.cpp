@@ -5,22 +5,21 @@
 namespace arbook {
 
 void RawImage::SetTexture(TexturePtr texture) {
-  if (texture_ == texture) return;
-  texture_ = std::move(texture);
+  if (settings_.texture == texture) return;
+  settings_.texture = std::move(texture);
   SetVerticesDirty();
 }
 
 void RawImage::SetUvRect(const Rect& uv) {
-  if (uvRect_ == uv) return;
-  uvRect_ = uv;
+  if (settings_.uvRect == uv) return;
+  settings_.uvRect = uv;
   SetVerticesDirty();
 }
 
 bool RawImage::CloneTo(Object& target) const {
   auto* img = target.AddComponent<RawImage>();
   CopyGraphicTo(*img);
-  img->texture_ = texture_;
-  img->uvRect_ = uvRect_;
+  img->settings_ = settings_;
   return true;
 }
 

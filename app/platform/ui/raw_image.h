@@ -7,20 +7,27 @@ namespace arbook {
 
 class RawImage : public Graphic {
  public:
-  const char* Kind() const override { return "RawImage"; }
+  // What a copy takes over (with the graphic's settings).
+  struct Settings {
+    TexturePtr texture;
+    Rect uvRect{0, 0, 1, 1};
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
 
-  const TexturePtr& texture() const { return texture_; }
+  const char* Kind() const override { return "RawImage"; }
+  const Settings& settings() const { return settings_; }
+
+  const TexturePtr& texture() const { return settings_.texture; }
   void SetTexture(TexturePtr texture);
   // The part of the texture drawn, in 0..1 texture coordinates.
-  const Rect& uvRect() const { return uvRect_; }
+  const Rect& uvRect() const { return settings_.uvRect; }
   void SetUvRect(const Rect& uv);
 
-  std::string pictureName() const override { return texture_ ? texture_->name : std::string(); }
+  std::string pictureName() const override { return texture() ? texture()->name : std::string(); }
   bool CloneTo(Object& target) const override;
 
  private:
-  TexturePtr texture_;
-  Rect uvRect_{0, 0, 1, 1};
+  Settings settings_;
 };
 
 }  // namespace arbook

@@ -107,13 +107,8 @@ Vector2 RectTransform::LocalToScreenPoint(Vector2 local) const {
 
 bool RectTransform::CloneTo(Object& target) const {
   auto* rt = target.AddComponent<RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->offsetMin = offsetMin;
-  rt->offsetMax = offsetMax;
-  rt->pivot = pivot;
-  rt->isScreenRoot = isScreenRoot;
-  rt->screenSize = screenSize;
+  static_cast<RectTransformSettings&>(*rt) = settings();
+  rt->SetEnabled(enabled());
   return true;
 }
 

@@ -24,13 +24,22 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-class RectTransform : public Component, public TransformPlacement {
- public:
-  const char* Kind() const override { return "RectTransform"; }
-
+// What a copy of a RectTransform takes over. A base of RectTransform, so the fields read as
+// the rectangle's own (rt->anchorMin).
+struct RectTransformSettings {
   Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
   Vector2 offsetMin{-50, -50}, offsetMax{50, 50};
   Vector2 pivot{0.5f, 0.5f};
+  // Set by the canvas for a root rectangle that stands for the whole screen.
+  bool isScreenRoot = false;
+  Vector2 screenSize{1080, 1920};
+  friend bool operator==(const RectTransformSettings&, const RectTransformSettings&) = default;
+};
+
+class RectTransform : public Component, public TransformPlacement, public RectTransformSettings {
+ public:
+  const char* Kind() const override { return "RectTransform"; }
+  const RectTransformSettings& settings() const { return *this; }
 
   // Fills the parent: anchors 0..1, offsets zero.
   void Stretch();
@@ -58,9 +67,6 @@ class RectTransform : public Component, public TransformPlacement {
   Vector3 LocalPivotPosition() const;
   Vector3 PlacedLocalPosition() const override { return LocalPivotPosition(); }
   void MovePlacement(Vector2 delta) override;
-  // Set by the canvas for a root rectangle that stands for the whole screen.
-  bool isScreenRoot = false;
-  Vector2 screenSize{1080, 1920};
 
   bool CloneTo(Object& target) const override;
 

@@ -22,7 +22,7 @@ Vector2 ParentLocal(const Object* obj, Vector2 screen) {
 }  // namespace
 
 RectTransform* ScrollRect::viewport() const {
-  if (RectTransform* v = viewport_.get()) return v;
+  if (RectTransform* v = settings_.viewport.get()) return v;
   return object() ? RectTransformOf(object()) : nullptr;
 }
 
@@ -33,7 +33,7 @@ Vector2 ScrollRect::ViewportLocal(Vector2 screen) const {
 
 bool ScrollRect::ComputeBounds(Bounds& view, Bounds& content) const {
   RectTransform* vp = viewport();
-  RectTransform* ct = content_.get();
+  RectTransform* ct = settings_.content.get();
   if (!vp || !ct) return false;
   Rect vr = vp->rect();
   view = {{vr.xMin(), vr.yMin()}, {vr.xMax(), vr.yMax()}};
@@ -59,7 +59,7 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& content) const {
 
 void ScrollRect::MoveContent(Vector2 delta) {
   RectTransform* vp = viewport();
-  RectTransform* ct = content_.get();
+  RectTransform* ct = settings_.content.get();
   if (!vp || !ct || (delta.x == 0 && delta.y == 0)) return;
   Vector2 a = vp->LocalToScreenPoint({0, 0}), b = vp->LocalToScreenPoint(delta);
   Vector2 d = ParentLocal(ct->object(), b) - ParentLocal(ct->object(), a);
@@ -70,7 +70,7 @@ bool ScrollRect::Clamp() {
   Bounds view, content;
   if (!ComputeBounds(view, content)) return false;
   Vector2 offset;
-  const bool allowed[2] = {horizontal_, vertical_};
+  const bool allowed[2] = {settings_.horizontal, settings_.vertical};
   for (int axis = 0; axis < 2; ++axis) {
     if (!allowed[axis]) continue;
     float minOffset = Axis(view.min, axis) - Axis(content.min, axis);
@@ -125,7 +125,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
-  RectTransform* ct = content_.get();
+  RectTransform* ct = settings_.content.get();
   if (!ct || !isActiveAndEnabled()) return;
   dragging_ = true;
   // The content follows the finger from where it went down, the drag threshold included.
@@ -134,18 +134,25 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
-  RectTransform* ct = content_.get();
+  RectTransform* ct = settings_.content.get();
   if (!dragging_ || !ct || !isActiveAndEnabled()) return;
   Vector2 before = ct->anchoredPosition();
   Vector2 delta = ParentLocal(ct->object(), data.position) - pointerStart_;
   Vector2 target = contentStart_ + delta;
-  if (!horizontal_) target.x = before.x;
-  if (!vertical_) target.y = before.y;
+  if (!settings_.horizontal) target.x = before.x;
+  if (!settings_.vertical) target.y = before.y;
   ct->SetAnchoredPosition(target);
   Clamp();
   if (!(ct->anchoredPosition() == before)) onValueChanged.Invoke(normalizedPosition());
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+
+bool ScrollRect::CloneTo(Object& target) const {
+  auto* s = target.AddComponent<ScrollRect>();
+  s->settings_ = settings_;
+  s->SetEnabled(enabled());
+  return true;
+}
 
 }  // namespace arbook

@@ -12,19 +12,28 @@ namespace arbook {
 
 class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
  public:
+  // What a copy takes over. The handles are copied as they are:
+  // a copy's still point at the original's parts (see Engine::Clone).
+  struct Settings {
+    Ref<RectTransform> content, viewport;
+    bool horizontal = true, vertical = true;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   const char* Kind() const override { return "ScrollRect"; }
+  const Settings& settings() const { return settings_; }
 
   Event<Vector2> onValueChanged;
 
-  RectTransform* content() const { return content_.get(); }
-  void SetContent(RectTransform* r) { content_ = r; }
+  RectTransform* content() const { return settings_.content.get(); }
+  void SetContent(RectTransform* r) { settings_.content = r; }
   // Defaults to the scroll rect's own rectangle.
   RectTransform* viewport() const;
-  void SetViewport(RectTransform* r) { viewport_ = r; }
-  bool horizontal() const { return horizontal_; }
-  void SetHorizontal(bool on) { horizontal_ = on; }
-  bool vertical() const { return vertical_; }
-  void SetVertical(bool on) { vertical_ = on; }
+  void SetViewport(RectTransform* r) { settings_.viewport = r; }
+  bool horizontal() const { return settings_.horizontal; }
+  void SetHorizontal(bool on) { settings_.horizontal = on; }
+  bool vertical() const { return settings_.vertical; }
+  void SetVertical(bool on) { settings_.vertical = on; }
 
   Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
   float horizontalNormalizedPosition() const;
@@ -40,6 +49,8 @@ class ScrollRect : public Component, public BeginDragHandler, public DragHandler
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
+  // The copy has no listeners and is not being dragged.
+  bool CloneTo(Object& target) const override;
 
  private:
   struct Bounds {
@@ -54,8 +65,7 @@ class ScrollRect : public Component, public BeginDragHandler, public DragHandler
   void MoveContent(Vector2 delta);
   Vector2 ViewportLocal(Vector2 screen) const;
 
-  Ref<RectTransform> content_, viewport_;
-  bool horizontal_ = true, vertical_ = true;
+  Settings settings_;
   bool dragging_ = false;
   Vector2 pointerStart_, contentStart_;
 };

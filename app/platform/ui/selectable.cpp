@@ -6,8 +6,8 @@
 namespace arbook {
 
 void Selectable::SetInteractable(bool on) {
-  if (interactable_ == on) return;
-  interactable_ = on;
+  if (selectableSettings_.interactable == on) return;
+  selectableSettings_.interactable = on;
   if (!on) pressed_ = false;
   if (Graphic* g = targetGraphic()) g->SetVerticesDirty();
   // A control that can no longer be used gives up the selection (an input field ends its edit).
@@ -15,7 +15,7 @@ void Selectable::SetInteractable(bool on) {
 }
 
 bool Selectable::IsInteractable() const {
-  return interactable_ && isActiveAndEnabled() && !object()->pendingDestroy();
+  return selectableSettings_.interactable && isActiveAndEnabled() && !object()->pendingDestroy();
 }
 
 Graphic* Selectable::targetGraphic() const {
@@ -54,7 +54,7 @@ void Selectable::OnPointerUp(PointerEventData&) {
 }
 
 void Selectable::CopySelectableTo(Selectable& copy) const {
-  copy.interactable_ = interactable_;
+  copy.selectableSettings_ = selectableSettings_;
   // A target graphic on the control's own object means "the copy's own graphic"; any other one
   // is shared with the original.
   Graphic* g = targetGraphic_.get();

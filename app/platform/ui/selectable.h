@@ -12,11 +12,19 @@ namespace arbook {
 
 enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
+// What a copy of a control takes over besides its target graphic (which has its own rule).
+struct SelectableSettings {
+  bool interactable = true;
+  friend bool operator==(const SelectableSettings&, const SelectableSettings&) = default;
+};
+
 class Selectable : public Component, public PointerDownHandler, public PointerUpHandler {
  public:
   const char* Kind() const override { return "Selectable"; }
 
-  bool interactable() const { return interactable_; }
+  const SelectableSettings& selectableSettings() const { return selectableSettings_; }
+
+  bool interactable() const { return selectableSettings_.interactable; }
   void SetInteractable(bool on);
   // Interactable, active and enabled.
   bool IsInteractable() const;
@@ -39,11 +47,12 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   virtual void OnDeselect() {}
 
  protected:
+  // Gives the copy this control's settings, enabled state and target graphic.
   void CopySelectableTo(Selectable& copy) const;
   void OnDestroy() override;
 
  private:
-  bool interactable_ = true;
+  SelectableSettings selectableSettings_;
   bool pressed_ = false;
   Ref<Graphic> targetGraphic_;
 };

@@ -6,20 +6,20 @@
 namespace arbook {
 
 void Shadow::SetEffectColor(const Color& c) {
-  if (effectColor_ == c) return;
-  effectColor_ = c;
+  if (settings_.effectColor == c) return;
+  settings_.effectColor = c;
   MarkGraphic();
 }
 
 void Shadow::SetEffectDistance(Vector2 d) {
-  if (effectDistance_ == d) return;
-  effectDistance_ = d;
+  if (settings_.effectDistance == d) return;
+  settings_.effectDistance = d;
   MarkGraphic();
 }
 
 void Shadow::SetUseGraphicAlpha(bool on) {
-  if (useGraphicAlpha_ == on) return;
-  useGraphicAlpha_ = on;
+  if (settings_.useGraphicAlpha == on) return;
+  settings_.useGraphicAlpha = on;
   MarkGraphic();
 }
 
@@ -30,9 +30,7 @@ void Shadow::MarkGraphic() {
 
 bool Shadow::CloneTo(Object& target) const {
   auto* s = target.AddComponent<Shadow>();
-  s->effectColor_ = effectColor_;
-  s->effectDistance_ = effectDistance_;
-  s->useGraphicAlpha_ = useGraphicAlpha_;
+  s->settings_ = settings_;
   s->SetEnabled(enabled());
   return true;
 }

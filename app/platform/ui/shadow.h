@@ -9,23 +9,30 @@ namespace arbook {
 
 class Shadow : public Component {
  public:
-  const char* Kind() const override { return "Shadow"; }
+  // What a copy takes over.
+  struct Settings {
+    Color effectColor{0, 0, 0, 0.5f};
+    Vector2 effectDistance{1, -1};
+    bool useGraphicAlpha = true;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
 
-  const Color& effectColor() const { return effectColor_; }
+  const char* Kind() const override { return "Shadow"; }
+  const Settings& settings() const { return settings_; }
+
+  const Color& effectColor() const { return settings_.effectColor; }
   void SetEffectColor(const Color& c);
-  Vector2 effectDistance() const { return effectDistance_; }
+  Vector2 effectDistance() const { return settings_.effectDistance; }
   void SetEffectDistance(Vector2 d);
   // The shadow's alpha is multiplied by the graphic's.
-  bool useGraphicAlpha() const { return useGraphicAlpha_; }
+  bool useGraphicAlpha() const { return settings_.useGraphicAlpha; }
   void SetUseGraphicAlpha(bool on);
 
   bool CloneTo(Object& target) const override;
 
  private:
   void MarkGraphic();
-  Color effectColor_{0, 0, 0, 0.5f};
-  Vector2 effectDistance_{1, -1};
-  bool useGraphicAlpha_ = true;
+  Settings settings_;
 };
 
 }  // namespace arbook

@@ -8,36 +8,36 @@
 namespace arbook {
 
 void Slider::SetMinValue(float v) {
-  if (minValue_ == v) return;
-  minValue_ = v;
-  Set(value_, true);
+  if (settings_.minValue == v) return;
+  settings_.minValue = v;
+  Set(settings_.value, true);
   UpdateVisuals();
 }
 
 void Slider::SetMaxValue(float v) {
-  if (maxValue_ == v) return;
-  maxValue_ = v;
-  Set(value_, true);
+  if (settings_.maxValue == v) return;
+  settings_.maxValue = v;
+  Set(settings_.value, true);
   UpdateVisuals();
 }
 
 void Slider::SetWholeNumbers(bool on) {
-  if (wholeNumbers_ == on) return;
-  wholeNumbers_ = on;
-  Set(value_, true);
+  if (settings_.wholeNumbers == on) return;
+  settings_.wholeNumbers = on;
+  Set(settings_.value, true);
   UpdateVisuals();
 }
 
 void Slider::SetDirection(SliderDirection d) {
-  if (direction_ == d) return;
-  direction_ = d;
+  if (settings_.direction == d) return;
+  settings_.direction = d;
   UpdateVisuals();
 }
 
 float Slider::Constrain(float v) const {
-  float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
+  float lo = std::min(settings_.minValue, settings_.maxValue), hi = std::max(settings_.minValue, settings_.maxValue);
   v = std::clamp(v, lo, hi);
-  if (wholeNumbers_) v = std::round(v);
+  if (settings_.wholeNumbers) v = std::round(v);
   return v;
 }
 
@@ -46,31 +46,33 @@ void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
 void Slider::Set(float v, bool notify) {
   v = Constrain(v);
-  if (value_ == v) return;
-  value_ = v;
+  if (settings_.value == v) return;
+  settings_.value = v;
   UpdateVisuals();
-  if (notify) onValueChanged.Invoke(value_);
+  if (notify) onValueChanged.Invoke(settings_.value);
 }
 
 float Slider::normalizedValue() const {
-  if (minValue_ == maxValue_) return 0;
-  return Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
+  if (settings_.minValue == settings_.maxValue) return 0;
+  return Clamp01((settings_.value - settings_.minValue) / (settings_.maxValue - settings_.minValue));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue_ + (maxValue_ - minValue_) * Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+  SetValue(settings_.minValue + (settings_.maxValue - settings_.minValue) * Clamp01(t));
+}
 
 void Slider::SetFillRect(RectTransform* r) {
-  fillRect_ = r;
+  settings_.fillRect = r;
   UpdateVisuals();
 }
 
 void Slider::SetHandleRect(RectTransform* r) {
-  handleRect_ = r;
+  settings_.handleRect = r;
   UpdateVisuals();
 }
 
 RectTransform* Slider::clickRect() const {
-  for (RectTransform* part : {handleRect_.get(), fillRect_.get()})
+  for (RectTransform* part : {settings_.handleRect.get(), settings_.fillRect.get()})
     if (part && part->object()->parent())
       if (RectTransform* area = RectTransformOf(part->object()->parent())) return area;
   return object() ? RectTransformOf(object()) : nullptr;
@@ -80,7 +82,7 @@ void Slider::UpdateVisuals() {
   float t = normalizedValue();
   int axis = horizontal() ? 0 : 1;
   auto setAxis = [axis](Vector2& v, float value) { (axis == 0 ? v.x : v.y) = value; };
-  if (RectTransform* fill = fillRect_.get()) {
+  if (RectTransform* fill = settings_.fillRect.get()) {
     fill->anchorMin = {0, 0};
     fill->anchorMax = {1, 1};
     if (reversed())
@@ -88,7 +90,7 @@ void Slider::UpdateVisuals() {
     else
       setAxis(fill->anchorMax, t);
   }
-  if (RectTransform* handle = handleRect_.get()) {
+  if (RectTransform* handle = settings_.handleRect.get()) {
     handle->anchorMin = {0, 0};
     handle->anchorMax = {1, 1};
     float at = reversed() ? 1 - t : t;
@@ -112,7 +114,8 @@ void Slider::SetFromPointer(Vector2 screen) {
 Vector2 Slider::ScreenPointForValue(float v) const {
   RectTransform* area = clickRect();
   if (!area) return {};
-  float t = minValue_ == maxValue_ ? 0 : Clamp01((Constrain(v) - minValue_) / (maxValue_ - minValue_));
+  const float lo = settings_.minValue, hi = settings_.maxValue;
+  float t = lo == hi ? 0 : Clamp01((Constrain(v) - lo) / (hi - lo));
   if (reversed()) t = 1 - t;
   Rect r = area->rect();
   Vector2 local = horizontal() ? Vector2{r.x + r.width * t, r.y + r.height / 2}
@@ -135,8 +138,15 @@ void Slider::OnDrag(PointerEventData& data) {
 }
 
 void Slider::OnCreate() {
-  value_ = Constrain(value_);
+  settings_.value = Constrain(settings_.value);
   UpdateVisuals();
+}
+
+bool Slider::CloneTo(Object& target) const {
+  auto* s = target.AddComponent<Slider>();
+  CopySelectableTo(*s);
+  s->settings_ = settings_;
+  return true;
 }
 
 }  // namespace arbook

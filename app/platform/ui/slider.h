@@ -12,29 +12,40 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public Selectable, public BeginDragHandler, public DragHandler {
  public:
+  // What a copy takes over (with the control's settings). The handles are copied as they are:
+  // a copy's still point at the original's parts (see Engine::Clone).
+  struct Settings {
+    float minValue = 0, maxValue = 1, value = 0;
+    bool wholeNumbers = false;
+    SliderDirection direction = SliderDirection::LeftToRight;
+    Ref<RectTransform> fillRect, handleRect;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   const char* Kind() const override { return "Slider"; }
+  const Settings& settings() const { return settings_; }
 
   Event<float> onValueChanged;
 
-  float minValue() const { return minValue_; }
-  float maxValue() const { return maxValue_; }
+  float minValue() const { return settings_.minValue; }
+  float maxValue() const { return settings_.maxValue; }
   void SetMinValue(float v);
   void SetMaxValue(float v);
-  bool wholeNumbers() const { return wholeNumbers_; }
+  bool wholeNumbers() const { return settings_.wholeNumbers; }
   void SetWholeNumbers(bool on);
-  SliderDirection direction() const { return direction_; }
+  SliderDirection direction() const { return settings_.direction; }
   void SetDirection(SliderDirection d);
 
-  float value() const { return value_; }
+  float value() const { return settings_.value; }
   // Clamped to the range (and rounded with wholeNumbers); fires onValueChanged on a change.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
   float normalizedValue() const;
   void SetNormalizedValue(float t);
 
-  RectTransform* fillRect() const { return fillRect_.get(); }
+  RectTransform* fillRect() const { return settings_.fillRect.get(); }
   void SetFillRect(RectTransform* r);
-  RectTransform* handleRect() const { return handleRect_.get(); }
+  RectTransform* handleRect() const { return settings_.handleRect.get(); }
   void SetHandleRect(RectTransform* r);
   // The rectangle the pointer position is measured against.
   RectTransform* clickRect() const;
@@ -44,6 +55,8 @@ class Slider : public Selectable, public BeginDragHandler, public DragHandler {
   void OnPointerDown(PointerEventData& data) override;
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
+  // The copy has no listeners.
+  bool CloneTo(Object& target) const override;
 
  protected:
   void OnCreate() override;
@@ -53,13 +66,14 @@ class Slider : public Selectable, public BeginDragHandler, public DragHandler {
   void Set(float v, bool notify);
   void UpdateVisuals();
   void SetFromPointer(Vector2 screen);
-  bool horizontal() const { return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft; }
-  bool reversed() const { return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom; }
+  bool horizontal() const {
+    return settings_.direction == SliderDirection::LeftToRight || settings_.direction == SliderDirection::RightToLeft;
+  }
+  bool reversed() const {
+    return settings_.direction == SliderDirection::RightToLeft || settings_.direction == SliderDirection::TopToBottom;
+  }
 
-  float minValue_ = 0, maxValue_ = 1, value_ = 0;
-  bool wholeNumbers_ = false;
-  SliderDirection direction_ = SliderDirection::LeftToRight;
-  Ref<RectTransform> fillRect_, handleRect_;
+  Settings settings_;
 };
 
 }  // namespace arbook

@@ -1,9 +1,9 @@
 #pragma once
-// The soft keyboard as a platform fact: it opens when an input field is selected and closes
-// when the field loses the selection. The host reads visible() and height() to show it (or to
-// report the visible display frame), and may set the keyboard's height or turn it off on a
-// device without one.
-#include "platform/engine/handle.h"
+// The soft keyboard service (Service<SoftKeyboard>): it opens when an input field is selected
+// and closes when the field loses the selection. The host reads visible() and height() to show
+// it (or to report the visible display frame). The sim (backends/sim) is a keyboard of a set
+// height that a test may turn off, as on a device without one.
+#include "platform/engine/service.h"
 
 namespace arbook {
 
@@ -11,28 +11,21 @@ class InputField;
 
 class SoftKeyboard {
  public:
-  bool supported() const { return supported_; }
-  void SetSupported(bool on);
-  bool visible() const { return visible_; }
+  static constexpr const char* kServiceName = "soft keyboard";
+  virtual ~SoftKeyboard() = default;
+
+  virtual bool visible() const = 0;
   // Height in screen pixels while visible; 0 while hidden.
-  float height() const { return visible_ ? height_ : 0; }
-  void SetHeight(float px) { height_ = px; }
-  // The height of the screen part the keyboard leaves visible (the visible display frame).
-  float VisibleFrameHeight(float screenHeight) const;
+  virtual float height() const = 0;
   // The field being typed into, or null.
-  InputField* target() const;
-
-  void Open(InputField* field);
+  virtual InputField* target() const = 0;
+  // Opens it for field (a device without a keyboard stays closed).
+  virtual void Open(InputField* field) = 0;
   // Closes it when `field` (or anyone, for null) has it open.
-  void Close(InputField* field = nullptr);
-  int openCount() const { return openCount_; }
+  virtual void Close(InputField* field) = 0;
 
- private:
-  bool supported_ = true;
-  bool visible_ = false;
-  float height_ = 760;
-  int openCount_ = 0;
-  Ref<InputField> target_;
+  // The height of the screen part the keyboard leaves visible (the visible display frame).
+  float VisibleFrameHeight(float screenHeight) const { return screenHeight - height(); }
 };
 
 }  // namespace arbook

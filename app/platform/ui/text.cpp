@@ -12,101 +12,103 @@ const Font& FallbackFont() {
 }  // namespace
 
 void Text::SetText(std::string text) {
-  if (text_ == text) return;
-  text_ = std::move(text);
+  if (settings_.text == text) return;
+  settings_.text = std::move(text);
   SetLayoutDirty();
 }
 
 void Text::SetFont(FontPtr font) {
-  if (font_ == font) return;
-  font_ = std::move(font);
+  if (settings_.font == font) return;
+  settings_.font = std::move(font);
   SetLayoutDirty();
 }
 
 void Text::SetFontSize(int size) {
-  if (fontSize_ == size) return;
-  fontSize_ = size;
+  if (settings_.fontSize == size) return;
+  settings_.fontSize = size;
   SetLayoutDirty();
 }
 
 void Text::SetLineSpacing(float spacing) {
-  if (lineSpacing_ == spacing) return;
-  lineSpacing_ = spacing;
+  if (settings_.lineSpacing == spacing) return;
+  settings_.lineSpacing = spacing;
   SetLayoutDirty();
 }
 
 void Text::SetAlignment(TextAnchor a) {
-  if (alignment_ == a) return;
-  alignment_ = a;
+  if (settings_.alignment == a) return;
+  settings_.alignment = a;
   SetVerticesDirty();
 }
 
 void Text::SetSupportRichText(bool on) {
-  if (richText_ == on) return;
-  richText_ = on;
+  if (settings_.richText == on) return;
+  settings_.richText = on;
   SetLayoutDirty();
 }
 
 void Text::SetWrap(bool on) {
-  if (wrap_ == on) return;
-  wrap_ = on;
+  if (settings_.wrap == on) return;
+  settings_.wrap = on;
   SetLayoutDirty();
 }
 
 void Text::SetResizeTextForBestFit(bool on) {
-  if (bestFit_ == on) return;
-  bestFit_ = on;
+  if (settings_.bestFit == on) return;
+  settings_.bestFit = on;
   SetLayoutDirty();
 }
 
 void Text::SetResizeTextMinSize(int size) {
-  if (minSize_ == size) return;
-  minSize_ = size;
+  if (settings_.minSize == size) return;
+  settings_.minSize = size;
   SetLayoutDirty();
 }
 
 void Text::SetResizeTextMaxSize(int size) {
-  if (maxSize_ == size) return;
-  maxSize_ = size;
+  if (settings_.maxSize == size) return;
+  settings_.maxSize = size;
   SetLayoutDirty();
 }
 
-const Font& Text::EffectiveFont() const { return font_ ? *font_ : FallbackFont(); }
+const Font& Text::EffectiveFont() const { return settings_.font ? *settings_.font : FallbackFont(); }
 
 void Text::UpdateLayout() {
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect{};
   const Font& font = EffectiveFont();
+  const Settings& s = settings_;
   // The rectangle can change without the text hearing of it (a parent resized, an anchor
   // moved), so the inputs are compared rather than trusting the dirty flag alone. The text
   // itself is compared only when it may have changed.
   const Key& k = laidOut_;
-  if (everLaidOut_ && k.font == &font && k.fontSize == fontSize_ && k.minSize == minSize_ &&
-      k.maxSize == maxSize_ && k.lineSpacing == lineSpacing_ && k.width == r.width && k.height == r.height &&
-      k.bestFit == bestFit_ && k.richText == richText_ && k.wrap == wrap_ && (!layoutDirty() || k.text == text_)) {
+  if (everLaidOut_ && k.font == &font && k.fontSize == s.fontSize && k.minSize == s.minSize &&
+      k.maxSize == s.maxSize && k.lineSpacing == s.lineSpacing && k.width == r.width && k.height == r.height &&
+      k.bestFit == s.bestFit && k.richText == s.richText && k.wrap == s.wrap && (!layoutDirty() || k.text == s.text)) {
     ClearLayoutDirty();
     return;
   }
-  Key key{text_, &font, fontSize_, minSize_, maxSize_, lineSpacing_, r.width, r.height, bestFit_, richText_, wrap_};
-  if (bestFit_) {
+  Key key{s.text, &font, s.fontSize, s.minSize, s.maxSize, s.lineSpacing,
+          r.width, r.height, s.bestFit, s.richText, s.wrap};
+  if (s.bestFit) {
     BestFitOptions opt;
     opt.width = r.width;
     opt.height = r.height;
-    opt.minSize = minSize_;
-    opt.maxSize = maxSize_;
-    opt.lineSpacing = lineSpacing_;
-    opt.richText = richText_;
-    layout_ = LayoutBestFit(font, text_, opt);
+    opt.minSize = s.minSize;
+    opt.maxSize = s.maxSize;
+    opt.lineSpacing = s.lineSpacing;
+    opt.richText = s.richText;
+    layout_ = LayoutBestFit(font, s.text, opt);
   } else {
     TextLayoutOptions opt;
-    opt.fontSize = fontSize_;
-    opt.lineSpacing = lineSpacing_;
-    opt.richText = richText_;
-    opt.wrap = wrap_;
+    opt.fontSize = s.fontSize;
+    opt.lineSpacing = s.lineSpacing;
+    opt.richText = s.richText;
+    opt.wrap = s.wrap;
     opt.width = r.width;
-    layout_ = LayoutText(font, text_, opt);
+    layout_ = LayoutText(font, s.text, opt);
   }
-  usedFontSize_ = bestFit_ ? layout_.fontSize : fontSize_;
+  usedFontSize_ = s.bestFit ? layout_.fontSize : s.fontSize;
   laidOut_ = std::move(key);
   everLaidOut_ = true;
   ClearLayoutDirty();
@@ -118,24 +120,15 @@ Vector2 Text::LineOrigin(int line) const {
   if (!rt || line < 0 || line >= static_cast<int>(layout_.lines.size())) return {};
   Rect r = rt->rect();
   const LayoutLine& l = layout_.lines[line];
-  float x = r.x + (r.width - l.width) * HorizontalFraction(alignment_);
-  float top = r.yMax() - (r.height - layout_.height) * VerticalFraction(alignment_);
+  float x = r.x + (r.width - l.width) * HorizontalFraction(settings_.alignment);
+  float top = r.yMax() - (r.height - layout_.height) * VerticalFraction(settings_.alignment);
   return rt->LocalToScreenPoint({x, top - l.top});
 }
 
 bool Text::CloneTo(Object& target) const {
   auto* t = target.AddComponent<Text>();
   CopyGraphicTo(*t);
-  t->text_ = text_;
-  t->font_ = font_;
-  t->fontSize_ = fontSize_;
-  t->lineSpacing_ = lineSpacing_;
-  t->alignment_ = alignment_;
-  t->richText_ = richText_;
-  t->wrap_ = wrap_;
-  t->bestFit_ = bestFit_;
-  t->minSize_ = minSize_;
-  t->maxSize_ = maxSize_;
+  t->settings_ = settings_;
   return true;
 }
 

@@ -15,30 +15,46 @@ namespace arbook {
 
 class Text : public Graphic {
  public:
-  const char* Kind() const override { return "Text"; }
+  // What a copy takes over (with the graphic's settings); the layout is made anew.
+  struct Settings {
+    std::string text;
+    FontPtr font;
+    int fontSize = 14;
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    bool wrap = true;
+    bool bestFit = false;
+    int minSize = 10;
+    int maxSize = 40;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
 
-  const std::string& text() const { return text_; }
+  const char* Kind() const override { return "Text"; }
+  const Settings& settings() const { return settings_; }
+
+  const std::string& text() const { return settings_.text; }
   void SetText(std::string text);
   // Null draws with the fixed fallback measures.
-  const FontPtr& font() const { return font_; }
+  const FontPtr& font() const { return settings_.font; }
   void SetFont(FontPtr font);
-  int fontSize() const { return fontSize_; }
+  int fontSize() const { return settings_.fontSize; }
   void SetFontSize(int size);
-  float lineSpacing() const { return lineSpacing_; }
+  float lineSpacing() const { return settings_.lineSpacing; }
   void SetLineSpacing(float spacing);
-  TextAnchor alignment() const { return alignment_; }
+  TextAnchor alignment() const { return settings_.alignment; }
   void SetAlignment(TextAnchor a);
-  bool supportRichText() const { return richText_; }
+  bool supportRichText() const { return settings_.richText; }
   void SetSupportRichText(bool on);
   // false: lines break only at line feeds (horizontal overflow).
-  bool wrap() const { return wrap_; }
+  bool wrap() const { return settings_.wrap; }
   void SetWrap(bool on);
 
-  bool resizeTextForBestFit() const { return bestFit_; }
+  bool resizeTextForBestFit() const { return settings_.bestFit; }
   void SetResizeTextForBestFit(bool on);
-  int resizeTextMinSize() const { return minSize_; }
+  int resizeTextMinSize() const { return settings_.minSize; }
   void SetResizeTextMinSize(int size);
-  int resizeTextMaxSize() const { return maxSize_; }
+  int resizeTextMaxSize() const { return settings_.maxSize; }
   void SetResizeTextMaxSize(int size);
 
   int usedFontSize() const { return usedFontSize_; }
@@ -63,16 +79,7 @@ class Text : public Graphic {
   };
   const Font& EffectiveFont() const;
 
-  std::string text_;
-  FontPtr font_;
-  int fontSize_ = 14;
-  float lineSpacing_ = 1;
-  TextAnchor alignment_ = TextAnchor::UpperLeft;
-  bool richText_ = true;
-  bool wrap_ = true;
-  bool bestFit_ = false;
-  int minSize_ = 10;
-  int maxSize_ = 40;
+  Settings settings_;
 
   int usedFontSize_ = 0;
   TextLayout layout_;

@@ -5,26 +5,26 @@
 namespace arbook {
 
 void Toggle::SetIsOn(bool on) {
-  if (isOn_ == on) return;
-  isOn_ = on;
+  if (settings_.isOn == on) return;
+  settings_.isOn = on;
   ShowGraphic();
   onValueChanged.Invoke(on);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
-  if (isOn_ == on) return;
-  isOn_ = on;
+  if (settings_.isOn == on) return;
+  settings_.isOn = on;
   ShowGraphic();
 }
 
 void Toggle::SetGraphic(Graphic* g) {
-  graphic_ = g;
+  settings_.graphic = g;
   ShowGraphic();
 }
 
 void Toggle::ShowGraphic() {
-  if (Graphic* g = graphic_.get()) {
-    g->SetEnabled(isOn_);
+  if (Graphic* g = settings_.graphic.get()) {
+    g->SetEnabled(settings_.isOn);
     g->SetVerticesDirty();
   }
 }
@@ -33,14 +33,13 @@ void Toggle::OnCreate() { ShowGraphic(); }
 
 void Toggle::OnPointerClick(PointerEventData&) {
   if (!IsInteractable()) return;
-  SetIsOn(!isOn_);
+  SetIsOn(!settings_.isOn);
 }
 
 bool Toggle::CloneTo(Object& target) const {
   auto* t = target.AddComponent<Toggle>();
   CopySelectableTo(*t);
-  t->isOn_ = isOn_;
-  t->graphic_ = graphic_;
+  t->settings_ = settings_;
   return true;
 }
 

@@ -8,20 +8,29 @@ namespace arbook {
 
 class Toggle : public Selectable, public PointerClickHandler {
  public:
+  // What a copy takes over (with the control's settings). The graphic handle is copied as it
+  // is, so it still points at the original's (see Engine::Clone).
+  struct Settings {
+    bool isOn = false;
+    Ref<Graphic> graphic;
+    friend bool operator==(const Settings&, const Settings&) = default;
+  };
+
   const char* Kind() const override { return "Toggle"; }
+  const Settings& settings() const { return settings_; }
 
   Event<bool> onValueChanged;
 
-  bool isOn() const { return isOn_; }
+  bool isOn() const { return settings_.isOn; }
   // Fires onValueChanged when the value changes.
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
 
-  Graphic* graphic() const { return graphic_.get(); }
+  Graphic* graphic() const { return settings_.graphic.get(); }
   void SetGraphic(Graphic* g);
 
   void OnPointerClick(PointerEventData& data) override;
-  // The copy has no listeners; its graphic still points at the original's (see Engine::Clone).
+  // The copy has no listeners.
   bool CloneTo(Object& target) const override;
 
  protected:
@@ -29,8 +38,7 @@ class Toggle : public Selectable, public PointerClickHandler {
 
  private:
   void ShowGraphic();
-  bool isOn_ = false;
-  Ref<Graphic> graphic_;
+  Settings settings_;
 };
 
 }  // namespace arbook

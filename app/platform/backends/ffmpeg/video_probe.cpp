@@ -54,10 +54,11 @@ std::optional<double> ProbeLength(const std::string& path, std::uint64_t offset,
   return length;
 }
 
-void Install() {
-  // Trouble with a clip shows as a missing clip; the library's own messages stay quiet.
-  av_log_set_level(AV_LOG_QUIET);
-  VideoClip::SetLengthProbe(&ProbeLength);
+FfmpegVideoProbe::FfmpegVideoProbe() { av_log_set_level(AV_LOG_QUIET); }
+
+std::optional<double> FfmpegVideoProbe::Length(const std::string& path, std::uint64_t offset,
+                                               std::uint64_t size) const {
+  return ProbeLength(path, offset, size);
 }
 
 }  // namespace arbook::ffmpeg

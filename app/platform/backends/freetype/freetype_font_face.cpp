@@ -149,6 +149,4 @@ std::unique_ptr<FontFace> OpenFreeTypeFace(const std::string& path, std::string&
   return std::make_unique<FreeTypeFontFace>(library, face, std::move(bytes));
 }
 
-void UseFreeTypeFonts() { SetFontFaceLoader(&OpenFreeTypeFace); }
-
 }  // namespace arbook

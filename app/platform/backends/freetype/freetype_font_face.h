@@ -1,11 +1,11 @@
 #pragma once
-// FreeType font backend. Implements:
+// FreeType font backend. Implements the font service (FontFaceLoader, ui/font.h):
 // - FontFace for TrueType/OpenType files and the first face of a collection (.ttc):
 //   unhinted advances and the face's ascender, descender and line height, scaled to the size;
 //   characters the font lacks measure and draw as its .notdef glyph;
 // - glyph pictures: 8-bit coverage rendered from the outlines with light (vertical-only)
 //   hinting, so they sit on the unhinted advances;
-// - a FontFaceLoader, installed for Font::Load by UseFreeTypeFonts().
+// - FreeTypeFontLoader, which hosts install through hosts/common for Font::Load.
 // The file is read into memory once, so a font keeps working when its file goes away.
 #include <memory>
 #include <string>
@@ -17,7 +17,11 @@ namespace arbook {
 // Null (with error set) for a missing, unreadable, oversized or unparsable file.
 std::unique_ptr<FontFace> OpenFreeTypeFace(const std::string& path, std::string& error);
 
-// Makes Font::Load open files through FreeType.
-void UseFreeTypeFonts();
+class FreeTypeFontLoader final : public FontFaceLoader {
+ public:
+  std::unique_ptr<FontFace> Open(const std::string& path, std::string& error) const override {
+    return OpenFreeTypeFace(path, error);
+  }
+};
 
 }  // namespace arbook

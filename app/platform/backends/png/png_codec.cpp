@@ -96,10 +96,14 @@ std::vector<std::uint8_t> Encode(int width, int height, std::span<const Color32>
   return out;
 }
 
-namespace {
-const PictureCodec kCodec{&Decode, &Encode, &Resize};
+std::optional<Picture> PngPictureCodec::DecodePng(std::span<const std::uint8_t> bytes) const { return Decode(bytes); }
+
+std::vector<std::uint8_t> PngPictureCodec::EncodePng(int width, int height, std::span<const Color32> pixels) const {
+  return Encode(width, height, pixels);
 }
 
-void Install() { SetPictureCodec(&kCodec); }
+Picture PngPictureCodec::ResizeBilinear(const Picture& source, int width, int height) const {
+  return Resize(source, width, height);
+}
 
 }  // namespace arbook::png

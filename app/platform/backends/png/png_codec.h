@@ -1,11 +1,11 @@
 #pragma once
 // Picture codec backend: PNG with libspng, bilinear scaling in plain C++.
-// Implements:
+// Implements the picture codec service (PictureCodec, media/picture_codec.h):
 //   - DecodePng: any PNG (palette, grey, 16-bit, interlaced, transparency) to RGBA8, rows
 //     turned so that row 0 is the bottom one; size limited to what a texture can hold.
 //   - EncodePng: RGBA8 (row 0 at the bottom) to an 8-bit RGBA PNG.
 //   - ResizeBilinear: pixel-centre aligned bilinear scaling of RGBA8 pictures.
-// Install() once from a host's main or a test fixture.
+// Hosts install it through hosts/common; the free functions serve tools and tests directly.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +15,12 @@
 
 namespace arbook::png {
 
-void Install();
+class PngPictureCodec final : public PictureCodec {
+ public:
+  std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes) const override;
+  std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> pixels) const override;
+  Picture ResizeBilinear(const Picture& source, int width, int height) const override;
+};
 
 std::optional<Picture> Decode(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> Encode(int width, int height, std::span<const Color32> pixels);

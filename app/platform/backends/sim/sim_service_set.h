@@ -1,8 +1,24 @@
 #pragma once
-// The set of sim implementations behind InstallSimServices(), one member per service.
+// The set of sim implementations behind InstallSimServices(), one member per device service.
+// Web requests, bundles, pictures, video lengths and fonts have no sim: the deterministic runs
+// use the library backends themselves (hosts/common installs them), and RecordingWebClient
+// watches the web requests where a run must tell whether any were made.
+#include "platform/backends/sim/sim_microphone.h"
+#include "platform/backends/sim/sim_permissions.h"
+#include "platform/backends/sim/sim_reachability.h"
+#include "platform/backends/sim/sim_soft_keyboard.h"
+#include "platform/backends/sim/sim_system_language.h"
+#include "platform/backends/sim/sim_ar_kit.h"
+
 namespace arbook {
 
 struct SimServiceSet {
+  SimPermissions permissions;
+  SimReachability reachability;
+  SimSystemLanguage language;
+  SimSoftKeyboard keyboard;
+  SimArKit arKit;
+  SimMicrophone microphone;
 };
 
 }  // namespace arbook

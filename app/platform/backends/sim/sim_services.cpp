@@ -1,6 +1,7 @@
 #include "platform/backends/sim/sim_services.h"
 
 #include "platform/backends/sim/sim_service_set.h"
+#include "platform/engine/service.h"
 
 namespace arbook {
 
@@ -10,7 +11,19 @@ SimServiceSet& SimServices() {
 }
 
 void InstallSimServices() {
-  [[maybe_unused]] SimServiceSet& set = SimServices();
+  SimServiceSet& set = SimServices();
+  set.permissions.Reset();
+  set.reachability = SimReachability{};
+  set.language = SimSystemLanguage{};
+  set.keyboard.Reset();
+  set.arKit.Reset();
+  set.microphone.Reset();
+  Service<PermissionService>::Install(&set.permissions);
+  Service<ReachabilityService>::Install(&set.reachability);
+  Service<SystemLanguageService>::Install(&set.language);
+  Service<SoftKeyboard>::Install(&set.keyboard);
+  Service<ArKit>::Install(&set.arKit);
+  Service<MicrophoneService>::Install(&set.microphone);
 }
 
 }  // namespace arbook

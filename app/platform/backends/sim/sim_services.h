@@ -7,8 +7,11 @@ namespace arbook {
 
 struct SimServiceSet;
 
-// Installs every sim implementation into its service slot; process-wide and idempotent.
-// Slots a host has since filled with a real backend are filled with the sims again.
+// Installs every sim implementation into its service slot, each in its start state (everything
+// granted, online, "English", a keyboard of 760 pixels, a silent microphone); process-wide and
+// idempotent. Slots a host has since filled with a real backend are filled with the sims
+// again. The test programs call it before every test, the hosts before they install their
+// real backends.
 void InstallSimServices();
 
 // The sim implementations; InstallSimServices() creates them on first use.

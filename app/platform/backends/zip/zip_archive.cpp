@@ -99,6 +99,6 @@ std::unique_ptr<BundleArchive> OpenArchive(const std::string& path) {
   return std::make_unique<ZipArchive>(za, std::move(entries), std::move(indices));
 }
 
-void Install() { AssetBundle::SetArchiveOpener(&OpenArchive); }
+std::unique_ptr<BundleArchive> ZipArchiveFormat::Open(const std::string& path) const { return OpenArchive(path); }
 
 }  // namespace arbook::zip

@@ -1,0 +1,61 @@
+#pragma once
+// The sim AR kit: initialises at once, loads target lists from the app's assets, and takes the
+// status of each target from the script (the driver's `target NAME STATUS`) or a test. A
+// report counts only while the object tracker runs; a recognised target is placed at a fixed
+// pose half a metre in front of the AR camera, facing it, scaled by its printed width.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backends/sim/sim_object_tracker.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/object.h"
+#include "platform/services/ar_camera.h"
+#include "platform/services/ar_kit.h"
+
+namespace arbook {
+
+class SimArKit : public ArKit {
+ public:
+  void SetDelayedInitialization(bool delayed) override { delayedInitialization_ = delayed; }
+  ArCamera* EnableCamera(Object& arCam) override;
+  void SetCameraBehaviourEnabled(bool enabled) override;
+  bool cameraBehaviourEnabled() const override;
+  void Init() override;
+  bool isStarted() const override { return started_; }
+  int RegisterStartedCallback(std::function<void()> callback) override;
+  void UnregisterStartedCallback(int id) override;
+  ObjectTracker* GetObjectTracker() override { return tracker_.get(); }
+  std::vector<Trackable*> GetTrackables() const override;
+  Object* BackgroundPlane() const override { return plane_.get(); }
+
+  // ---- driving the sim ----
+  enum class Report { Delivered, TrackerStopped, UnknownTarget };
+  // The kit sees target `name` (as the data set spells it) in `status`; statuses outside 0..4
+  // are passed on as they are.
+  Report ReportStatus(const std::string& name, int status);
+  // Forgets everything, as at process start.
+  void Reset();
+
+  // ---- observations ----
+  bool delayedInitialization() const { return delayedInitialization_; }
+  int initCount() const { return initCount_; }
+  // Starts and stops of the tracker since the last Reset.
+  const std::vector<std::string>& trackerHistory() const;
+
+  static constexpr float kTargetDistance = 0.5f;
+
+ private:
+  bool delayedInitialization_ = true;
+  bool started_ = false;
+  int initCount_ = 0;
+  int nextCallbackId_ = 1;
+  std::map<int, std::function<void()>> startedCallbacks_;
+  Ref<ArCamera> camera_;
+  Ref<Object> plane_;
+  std::unique_ptr<SimObjectTracker> tracker_;
+};
+
+}  // namespace arbook

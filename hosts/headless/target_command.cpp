@@ -1,0 +1,27 @@
+#include "target_command.h"
+
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
+#include "platform/engine/service.h"
+#include "script_runner.h"
+
+namespace arbook::headless {
+
+void AddTargetCommand(ScriptRunner& runner) {
+  runner.AddCommand("target", [](ScriptRunner&, const Command& c) {
+    const std::string& name = c.words.at(0);
+    SimArKit& sim = SimServices().arKit;
+    if (Service<ArKit>::Get() != &sim)
+      return CommandResult::Fail("target " + name + ": the AR kit runs on the camera, not on the script");
+    switch (sim.ReportStatus(name, static_cast<int>(c.numbers.at(0)))) {
+      case SimArKit::Report::Delivered:
+      case SimArKit::Report::TrackerStopped:
+        return CommandResult::Ok();
+      case SimArKit::Report::UnknownTarget:
+        break;
+    }
+    return CommandResult::Fail("target " + name + ": the AR kit knows no such target");
+  });
+}
+
+}  // namespace arbook::headless
