@@ -84,6 +84,7 @@ void BuildBaseScene(Scene& scene) {
   AddShellToBaseScene(scene);
   AddContentToBaseScene(scene);
   AddArToBaseScene(scene);
+  AddColoringToBaseScene(scene);
 }
 
 }  // namespace arbook

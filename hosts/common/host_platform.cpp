@@ -3,8 +3,10 @@
 #include "platform/backends/curl/curl_web_client.h"
 #include "platform/backends/ffmpeg/ffmpeg_backend.h"
 #include "platform/backends/freetype/freetype_font_face.h"
+#include "platform/backends/gltf/gltf_model_codec.h"
 #include "platform/backends/png/png_codec.h"
 #include "platform/backends/sim/sim_services.h"
+#include "platform/backends/xdg/xdg_share_gallery.h"
 #include "platform/backends/zip/zip_archive.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/service.h"
@@ -21,11 +23,15 @@ void InstallLibraryBackends() {
   static zip::ZipArchiveFormat bundles;
   static ffmpeg::FfmpegVideoProbe videos;
   static FreeTypeFontLoader fonts;
+  static gltf::GltfModelCodec models;
   Service<PictureCodec>::Install(&pictures);
   Service<BundleArchiveFormat>::Install(&bundles);
   Service<VideoProbe>::Install(&videos);
   Service<FontFaceLoader>::Install(&fonts);
+  Service<ModelCodec>::Install(&models);
 }
+
+void InstallDesktopDevices() { xdg::Install(); }
 
 HostWeb::HostWeb(Engine& engine, double timeoutSeconds) : engine_(engine) {
   CurlWebClientOptions options;

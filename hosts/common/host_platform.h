@@ -1,7 +1,7 @@
 #pragma once
 // The one place the real backends are installed into their services (engine/service.h): the
 // library backends every host uses (PNG pictures, zip bundles, the FFmpeg video probe,
-// FreeType fonts) and, per engine, the libcurl web client with its poll at the start of every
+// FreeType fonts, glTF models) and, per engine, the libcurl web client with its poll at the start of every
 // frame. A host installs the sim set first (backends/sim), for the devices it has no real
 // backend of, then these. Tests of the app's screens use the same wiring.
 #include <memory>
@@ -19,6 +19,8 @@ void InstallHostBackends();
 // The library backends alone (tests of the app's screens install these over their sims).
 // Process-wide and idempotent; the backends live until the process ends.
 void InstallLibraryBackends();
+// The desktop's real devices over the sims: share sheet and photo gallery.
+void InstallDesktopDevices();
 
 // The libcurl web client, installed as the app's client (Service<WebClient>) and polled by
 // `engine` each frame while this object lives.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/render/camera.h"
 #include "platform/services/application.h"
 #include "platform/ui/canvas.h"
 #include "platform/services/debug_log.h"
@@ -59,6 +60,7 @@ bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::os
   if (facts.verbose) Diagnostics::SetSink([&err](const std::string& line) { err << "diag: " << line << std::endl; });
 
   Canvas::SetDefaultScreenSize({static_cast<float>(facts.screenWidth), static_cast<float>(facts.screenHeight)});
+  Camera::SetDefaults(settings.cameraIntrinsics, facts.screenWidth, facts.screenHeight);
   return true;
 }
 
@@ -66,6 +68,7 @@ PlatformReset::~PlatformReset() {
   Preferences::Close();
   DebugLog::SetSink(nullptr);
   Diagnostics::SetSink(nullptr);
+  Camera::SetDefaults(CameraIntrinsics{}, 1080, 1920);
 }
 
 std::string DefaultAssetsPath() {

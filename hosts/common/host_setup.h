@@ -33,7 +33,8 @@ bool ResolveHostSettings(const HostFacts& facts, const Settings::EnvLookup& env,
 
 // Creates settings.dataDir (which must be set) and makes the facts current: Settings,
 // Application::environment(), the sims' language, reachability and permissions (the sim set
-// must be installed), "<data>/prefs", the canvas's screen size. The app's
+// must be installed), "<data>/prefs", the screen size of the canvas and
+// of new cameras, and the cameras' intrinsics from the settings. The app's
 // log lines go to `err` as "log: LINE", and with `verbose` diagnostics as "diag: LINE"; `err`
 // must outlive the PlatformReset of the run.
 bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::ostream& err, std::string& error);

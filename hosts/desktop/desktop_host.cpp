@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "platform/engine/diagnostics.h"
+#include "hosts/common/screen_picture.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace arbook::desktop {
@@ -26,10 +30,17 @@ DesktopHost::~DesktopHost() {
 void DesktopHost::RenderHook::Run() {
   // Drawing the whole screen on the CPU is the frame's largest cost; a screen that has not
   // changed since the last frame is shown again as it is.
+  // A 3D scene (a main camera) moves every frame, so it is drawn every frame, under the UI.
   UiRenderer renderer(host.engine_);
+  const bool scene = Camera::main() != nullptr;
   const std::uint64_t signature = renderer.Signature();
-  host.changed_ = !host.rendered_once_ || signature != host.signature_;
-  if (host.changed_) host.picture_ = renderer.Render();
+  host.changed_ = scene || !host.rendered_once_ || signature != host.signature_;
+  if (host.changed_) {
+    const Vector2 size = Canvas::defaultScreenSize();
+    host.picture_ = scene ? RenderScreen(host.engine_, static_cast<int>(std::lround(size.x)),
+                                         static_cast<int>(std::lround(size.y)))
+                          : renderer.Render();
+  }
   host.signature_ = signature;
   host.rendered_once_ = true;
   host.rendered_ = true;

@@ -1,11 +1,13 @@
 #include "screenshot_command.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 
 #include "platform/engine/atomic_file.h"
 #include "platform/media/picture_codec.h"
-#include "platform/ui/ui_renderer.h"
+#include "hosts/common/screen_picture.h"
+#include "platform/ui/canvas.h"
 #include "script_runner.h"
 
 namespace arbook::headless {
@@ -25,7 +27,8 @@ void AddScreenshotCommand(ScriptRunner& runner, std::string baseDir) {
     const std::string& name = c.words.at(0);
     fs::path file(name);
     if (file.is_relative() && !baseDir.empty()) file = fs::path(baseDir) / file;
-    Picture picture = UiRenderer(r.engine()).Render();
+    const Vector2 size = Canvas::defaultScreenSize();
+    Picture picture = RenderScreen(r.engine(), static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     if (picture.empty()) return CommandResult::Fail("screenshot " + name + ": the screen has no size to draw");
     std::vector<std::uint8_t> png = EncodePng(picture.width, picture.height, picture.pixels);
     if (png.empty()) return CommandResult::Fail("screenshot " + name + ": the picture could not be encoded as PNG");

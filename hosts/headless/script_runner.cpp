@@ -10,6 +10,7 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
 #include "tree_dump.h"
+#include "device_dump.h"
 #include "widget_access.h"
 
 namespace arbook::headless {
@@ -362,6 +363,7 @@ void ScriptRunner::AddBuiltins() {
   AddCommand("dump", [](ScriptRunner& r, const Command& c) {
     if (!c.path) {
       DumpScenes(r.out(), r.engine());
+      DumpDevices(r.out());
       return CommandResult::Ok();
     }
     Object* obj = c.path->First(r.engine());

@@ -124,6 +124,34 @@ TEST_F(PictureCodecTest, EncodedTextureReadsBackBottomRowFirstInLibpng) {
   EXPECT_EQ(topDown[1], bottomUp[0]);
 }
 
+TEST_F(PictureCodecTest, EncodedPicturesOfAnySizeReadBackInLibpngBitForBit) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (auto [w, h] : {std::pair{1, 1}, {2, 3}, {37, 23}, {513, 7}, {5, 300}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::vector<Color32> bottomUp(static_cast<std::size_t>(w) * h);
+    // Flat runs, as a colouring page has, between random pixels.
+    for (std::size_t i = 0; i < bottomUp.size(); ++i)
+      bottomUp[i] = i % 5 < 3 ? Color32{200, 40, 40, 255}
+                              : Color32{static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng)),
+                                        static_cast<std::uint8_t>(byte(rng)), static_cast<std::uint8_t>(byte(rng))};
+    const auto bytes = EncodePng(w, h, bottomUp);
+    ASSERT_FALSE(bytes.empty());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+    ASSERT_EQ(static_cast<int>(image.width), w);
+    ASSERT_EQ(static_cast<int>(image.height), h);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<Color32> topDown(bottomUp.size());
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, topDown.data(), 0, nullptr));
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        ASSERT_EQ(topDown[static_cast<std::size_t>(r) * w + c], bottomUp[static_cast<std::size_t>(h - 1 - r) * w + c])
+            << c << "," << r;
+  }
+}
+
 // Sets the width in IHDR and fixes the chunk's checksum, so only the size is wrong.
 std::vector<std::uint8_t> WithWidth(std::vector<std::uint8_t> png, std::uint32_t width) {
   const std::size_t ihdr = 8 + 4;  // signature, chunk length

@@ -48,6 +48,14 @@ std::vector<Planned> PlannedPictures() {
       {"ui/infoPanel", 920, 1100, false, false},  {"ui/cautionIcon", 180, 180, false, false},
       {"ui/toggleBox", 96, 96, false, false},     {"ui/toggleCheck", 96, 96, false, false},
       {"ui/infoButton", 380, 130, false, false},
+      // The colouring screen.
+      {"ui/colorBg", 1080, 1920, true, false},     {"ui/homeButton", 160, 160, false, false},
+      {"ui/paletteButton", 160, 160, false, false}, {"ui/eraserButton", 160, 160, false, false},
+      {"ui/optionButton", 160, 160, false, false}, {"ui/undoButton", 160, 160, false, false},
+      {"ui/redoButton", 160, 160, false, false},   {"ui/whiteButton", 160, 160, false, false},
+      {"ui/paletteSlot", 120, 120, false, false},  {"ui/paletteMarker", 140, 140, false, false},
+      {"ui/cellFrame", 256, 256, false, false},    {"ui/toolBar", 1080, 300, false, false},
+      {"ui/colorFrame", 1200, 1600, false, false},
   };
   for (const char* title : {"login", "register", "memberInfo", "scan", "playlist", "coloring", "colorConfig"}) {
     for (const char* lang : {"Chn", "Eng", "Kor"}) p.push_back({std::string("titles/") + title + lang, 560, 140, false, true});

@@ -3,6 +3,9 @@
 // offline for a few seconds of frames.
 #include <gtest/gtest.h>
 
+#include "hosts/common/screen_picture.h"
+#include "platform/render/camera.h"
+
 #include <SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -143,6 +146,20 @@ TEST_F(DesktopHostTest, ShowsTheScreenUprightAndLetterboxed) {
     EXPECT_EQ(WindowPixel(shown, c.w - 1 - c.barX, c.h - 1 - c.barY), kBlack);
   }
   EXPECT_EQ(window->presentedFrames(), 2);
+}
+
+TEST_F(DesktopHostTest, WithAMainCameraTheThreeDSceneShowsUnderTheInterface) {
+  if (!HostSceneRenderer().drawsScene()) GTEST_SKIP() << "no OpenGL ES 3 here";
+  Open(270, 480);
+  engine.FindObject("Top")->SetActive(false);
+  Object* cam = engine.CreateObject("arCam");
+  cam->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
+  Frames(3);
+  const Picture& shown = host->shown();
+  EXPECT_EQ(WindowPixel(shown, 135, 60), (Color32{0, 255, 0, 255}));  // the camera's background
+  EXPECT_EQ(WindowPixel(shown, 135, 420), kBlue);                     // the interface on top
+  // The scene moves on its own, so every frame is drawn and shown.
+  EXPECT_EQ(window->presentedFrames(), 3);
 }
 
 TEST_F(DesktopHostTest, AClickWithinOneFrameIsPressedThenReleased) {

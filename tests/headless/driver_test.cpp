@@ -8,6 +8,10 @@
 
 #include "driver.h"
 #include "hosts/common/host_platform.h"
+#include "hosts/common/screen_picture.h"
+#include "platform/render/camera.h"
+#include "platform/render/model_codec.h"
+#include "platform/render/model_instance.h"
 #include "platform/services/application.h"
 #include "platform/engine/atomic_file.h"
 #include "platform/ui/canvas.h"
@@ -379,6 +383,69 @@ TEST_F(DriverTest, ScreenshotWritesThePngOfTheScreenBesideTheScript) {
     EXPECT_EQ(shot->pixels[15 * 48 + 47], (Color32{255, 0, 0, 255}));
     EXPECT_EQ(shot->pixels[16 * 48], (Color32{0, 0, 0, 255}));
   }
+}
+
+// The stand-in screen with a main camera and a figure in front of it, above the red half. The
+// camera's screen size and intrinsics as it starts go to `seen`.
+struct SeenCamera {
+  int width = 0, height = 0;
+  CameraIntrinsics intrinsics;
+};
+AppEntry WithFigure(AppEntry app, SeenCamera* seen) {
+  app = WithScreen(std::move(app));
+  auto screen = app.registerApp;
+  app.registerApp = [screen, seen](Engine& e) {
+    screen(e);
+    e.scenes().Register("Figure", [seen](Scene& s) {
+      Object* cam = s.CreateRoot("arCam");
+      Camera* camera = cam->AddComponent<Camera>();
+      camera->backgroundColor = {0, 0, 1, 1};
+      *seen = {camera->pixelWidth(), camera->pixelHeight(), camera->intrinsics()};
+      std::string error;
+      ModelPtr model = LoadModelFile(std::string(ARBOOK_SHARE_DIR) + "/characters/pella.glb", error);
+      ASSERT_TRUE(model) << error;
+      Object* holder = Object::Create("pellaCell", cam);
+      holder->transform().SetLocalPosition({0, -0.1f, 1.2f});
+      holder->transform().SetLocalEulerAngles({0, 180, 0});
+      InstantiateModel(model, holder, "pella");
+    });
+  };
+  return app;
+}
+
+TEST_F(DriverTest, AScreenshotShowsTheThreeDSceneUnderTheInterface) {
+  InstallLibraryBackends();
+  if (!HostSceneRenderer().drawsScene()) GTEST_SKIP() << "no OpenGL ES 3 here";
+  SeenCamera seen;
+  AppEntry app = WithFigure(App(), &seen);
+  app.startApp = [](Engine& e) {
+    e.scenes().LoadScene("Stand");
+    e.scenes().LoadSceneAsync("Figure", LoadSceneMode::Additive);
+  };
+  std::ofstream(dir / "s.txt") << "frames 3\nscreenshot shot.png\n";
+  std::ofstream(dir / "settings.toml") << "[camera_intrinsics]\nframe_width = 720\nframe_height = 1280\n";
+  ASSERT_EQ(Run({"--data", Data(), "--screen", "108x192", "--settings", (dir / "settings.toml").string(),
+                 (dir / "s.txt").string()},
+                "", app),
+            kExitOk)
+      << err.str();
+  // The camera starts with the screen's size and the device camera's model from the settings.
+  EXPECT_EQ(seen.width, 108);
+  EXPECT_EQ(seen.height, 192);
+  EXPECT_EQ(seen.intrinsics, CameraIntrinsics::FromFrameSize(720, 1280));
+  std::optional<Picture> shot = ReadPng(dir / "shot.png");
+  ASSERT_TRUE(shot);
+  // The red interface still covers the lower half; above it the camera's blue background
+  // replaces the interface's black, and the pink figure stands in the middle.
+  EXPECT_EQ(shot->pixels[5 * 108 + 5], (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(shot->pixels[185 * 108 + 5], (Color32{0, 0, 255, 255}));
+  int pink = 0;
+  for (int y = 96; y < 192; ++y)
+    for (int x = 30; x < 78; ++x) {
+      const Color32 p = shot->pixels[y * 108 + x];
+      if (p.r > 150 && p.g > 70 && p.b > 90 && p.r > p.g) ++pink;
+    }
+  EXPECT_GT(pink, 100);
 }
 
 TEST_F(DriverTest, AScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -58,6 +58,44 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithWhereAndWhyAndChangeNothing) {
   }
 }
 
+TEST_F(SettingsFileTest, CameraIntrinsicsTableSetsTheModelAndLeftOutValuesFollowTheFrame) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(s.LoadFile(Write("content_url = \"http://a/\"\n"
+                               "[camera_intrinsics]\nframe_width = 1280\nframe_height = 720\nfx = 1005.5\ncy = 350\n"),
+                         error))
+      << error;
+  const CameraIntrinsics k = s.cameraIntrinsics.Resolved();
+  EXPECT_EQ(k.frameWidth, 1280);
+  EXPECT_EQ(k.frameHeight, 720);
+  EXPECT_FLOAT_EQ(k.fx, 1005.5f);
+  EXPECT_FLOAT_EQ(k.fy, 1280);  // the longer side
+  EXPECT_FLOAT_EQ(k.cx, 640);
+  EXPECT_FLOAT_EQ(k.cy, 350);
+  // Without the table the model is the default of a portrait 1080 x 1920 picture.
+  EXPECT_EQ(Settings().cameraIntrinsics.Resolved(), CameraIntrinsics::FromFrameSize(1080, 1920));
+}
+
+TEST_F(SettingsFileTest, BadCameraIntrinsicsAreRefusedAndChangeNothing) {
+  const char* cases[][2] = {
+      {"[camera_intrinsics]\nframe_width = 0\n", "frame_width must be a whole number"},
+      {"[camera_intrinsics]\nframe_width = 640.5\n", "frame_width must be a whole number"},
+      {"[camera_intrinsics]\nfx = -3\n", "fx must be positive"},
+      {"[camera_intrinsics]\nfy = \"big\"\n", "fy must be a number"},
+      {"[camera_intrinsics]\nframe_width = 640\ncx = 700\n", "centre lies outside the frame"},
+      {"[camera_intrinsics]\nfocal = 3\n", "unknown key \"camera_intrinsics.focal\""},
+      {"camera_intrinsics = 3\n", "must be a table"},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(s.LoadFile(Write(std::string("content_url = \"http://a/\"\n") + c[0]), error)) << c[0];
+    EXPECT_NE(error.find(c[1]), std::string::npos) << error;
+    EXPECT_EQ(s.cameraIntrinsics, CameraIntrinsics{}) << c[0];
+    EXPECT_EQ(s.contentUrl, "http://127.0.0.1:8080/") << c[0];
+  }
+}
+
 TEST_F(SettingsFileTest, MissingFileIsAnError) {
   Settings s;
   std::string error;

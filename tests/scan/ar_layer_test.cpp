@@ -13,7 +13,6 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/service.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/services/application.h"
 #include "platform/services/ar_camera.h"
 #include "scan/ar/dynamic_data_set_loader.h"

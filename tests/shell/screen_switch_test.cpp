@@ -64,6 +64,8 @@ TEST_F(ScreenSwitch, AValueOutsideTheScreensClosesTheScreenAndBuildsNothing) {
 // they were, past the end of the frame, and the menu still takes its buttons.
 TEST_F(ScreenSwitch, AScreenWithoutATemplateIsNotOpenedAndTheMenuStays) {
   StartBase(2, false);
+  // Screens whose templates have not come yet (or were left out of a build).
+  for (const char* name : {"ScanUI", "ColorUI", "LoginUI"}) Engine::Current()->templates().Unregister(name);
   Object* menu = Screen("MainUI");
   ASSERT_NE(menu, nullptr);
   CanvasManager::StartPop("kept");

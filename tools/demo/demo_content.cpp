@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -10,9 +12,12 @@
 
 #include "demo/ar_targets.h"
 #include "demo/book_art.h"
+#include "demo/coloring_art.h"
 #include "demo/coloring_pages.h"
 #include "demo/demo_video.h"
 #include "demo/file_output.h"
+#include "demo/figures.h"
+#include "demo/glb_writer.h"
 #include "demo/sounds.h"
 #include "demo/text_painter.h"
 #include "demo/title_art.h"
@@ -138,6 +143,7 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   }
   std::vector<ArtPiece> art = UiArt();
   for (ArtPiece& piece : TitleArt()) art.push_back(std::move(piece));
+  for (ArtPiece& piece : ColoringArt()) art.push_back(std::move(piece));
   for (const ArtPiece& piece : art) {
     once(assets / (piece.path + ".png"), [&piece](const fs::path& p) {
       const Picture pic = piece.draw();
@@ -161,6 +167,24 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
     const std::string text = TargetListText();
     return WriteFileAtomic(p, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   });
+  // The figures take milliseconds to make, so they are made every run and written only when
+  // they differ from the file there: a changed design replaces the old file.
+  for (const std::string& name : FigureNames()) {
+    const fs::path target = assets / "characters" / (name + ".glb");
+    jobs.push_back([&, name, target]() -> std::optional<std::string> {
+      const std::vector<std::uint8_t> bytes = EncodeGlb(MakeFigure(name));
+      if (bytes.empty()) return "cannot make the figure " + name;
+      std::ifstream in(target, std::ios::binary);
+      const std::vector<std::uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == bytes) {
+        ++kept;
+        return std::nullopt;
+      }
+      if (!WriteFileAtomic(target, bytes)) return "cannot write " + target.string();
+      ++written;
+      return std::nullopt;
+    });
+  }
 
   RunJobs(jobs, std::max(1, threads), result.errors);
 

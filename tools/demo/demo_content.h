@@ -14,6 +14,9 @@
 //   assets/sounds/danceSound.wav      character dance
 //   assets/sounds/titleScanSound.wav  character screen
 //   assets/sounds/recognitionSound.wav  a page recognised by the camera
+//   assets/characters/vesper.glb ... pella.glb  the six figures (figures.h): glTF 2.0
+//                               binary, one skinned mesh each with the clips idle, dance,
+//                               wave, jump and walk
 //   assets/ui/NAME.png          the app's UI pictures (ui_art.h), RGBA, transparent around
 //                               every shape but the two backgrounds:
 //     main menu   mainBg 1080 x 1920, mainTitle 900 x 420; logOn, logOff, soundOn, soundOff,

@@ -110,11 +110,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   } else if (sc) {
     sc->AddRoot(std::move(self));
   }
-  if (worldPositionStays && !placement_) {
-    Object* p = parent_;
-    Vector3 worldPos = world.MultiplyPoint({});
-    transform_.SetLocalPosition(p ? p->transform().WorldToLocal().MultiplyPoint(worldPos) : worldPos);
-  }
+  if (worldPositionStays && !placement_) transform_.SetWorldMatrix(world);
 }
 
 int Object::GetSiblingIndex() const {

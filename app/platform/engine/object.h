@@ -39,7 +39,8 @@ class Object : public Handled {
   Object* GetChild(int index) const;
   const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
   // Moves this object under `newParent` (null: a root of its scene) as the last child. The
-  // local layout is kept; with worldPositionStays the world position is kept instead.
+  // local layout is kept; with worldPositionStays the world position, rotation and scale are
+  // kept instead (a UI object keeps its rectangle's layout either way).
   void SetParent(Object* newParent, bool worldPositionStays = false);
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);

@@ -15,6 +15,7 @@ class Templates {
   using Factory = std::function<std::unique_ptr<Object>()>;
   void Register(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
   bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+  void Unregister(const std::string& name) { factories_.erase(name); }
   // Null for an unknown name. The root is named after the template.
   std::unique_ptr<Object> Build(const std::string& name) const;
 

@@ -41,4 +41,23 @@ Quaternion Transform::rotation() const {
   return q;
 }
 
+void Transform::SetRotation(Quaternion world) {
+  Object* p = owner_->parent();
+  localRotation_ = p ? (p->transform().rotation().Inverse() * world).Normalized() : world;
+}
+
+Vector3 Transform::lossyScale() const {
+  Vector3 t, s;
+  Quaternion r;
+  LocalToWorld().Decompose(t, r, s);
+  return s;
+}
+
+void Transform::SetWorldMatrix(const Matrix4x4& world) {
+  if (owner_->placement()) return;
+  Object* p = owner_->parent();
+  Matrix4x4 local = p ? p->transform().LocalToWorld().InverseAffine() * world : world;
+  local.Decompose(localPosition_, localRotation_, localScale_);
+}
+
 }  // namespace arbook

@@ -46,6 +46,51 @@ bool IsHttpAddress(const std::string& url) {
   return false;
 }
 
+// The [camera_intrinsics] table into k; false with a message for a bad or unknown entry.
+bool ReadCameraIntrinsics(const toml::node& node, const std::string& source, CameraIntrinsics& k,
+                          std::string& error) {
+  const toml::table* table = node.as_table();
+  if (!table) {
+    error = "settings file " + Where(source, node.source()) + ": \"camera_intrinsics\" must be a table";
+    return false;
+  }
+  CameraIntrinsics next = k;
+  for (auto&& [name, value] : *table) {
+    const std::string key(name.str());
+    auto number = value.value<double>();
+    if (!number) {
+      error = "settings file " + Where(source, value.source()) + ": camera_intrinsics." + key + " must be a number";
+      return false;
+    }
+    const double v = *number;
+    if (key == "frame_width" || key == "frame_height") {
+      if (v < 1 || v > 16384 || v != static_cast<int>(v)) {
+        error = "settings file " + Where(source, value.source()) + ": camera_intrinsics." + key +
+                " must be a whole number of pixels from 1 to 16384";
+        return false;
+      }
+      (key == "frame_width" ? next.frameWidth : next.frameHeight) = static_cast<int>(v);
+    } else if (key == "fx" || key == "fy" || key == "cx" || key == "cy") {
+      if (!(v > 0 && v < 1e6)) {
+        error = "settings file " + Where(source, value.source()) + ": camera_intrinsics." + key + " must be positive";
+        return false;
+      }
+      float& field = key == "fx" ? next.fx : key == "fy" ? next.fy : key == "cx" ? next.cx : next.cy;
+      field = static_cast<float>(v);
+    } else {
+      error = "settings file " + Where(source, value.source()) + ": unknown key \"camera_intrinsics." + key + "\"";
+      return false;
+    }
+  }
+  if (next.cx > next.frameWidth || next.cy > next.frameHeight) {
+    error = "settings file " + Where(source, node.source()) +
+            ": camera_intrinsics centre lies outside the frame";
+    return false;
+  }
+  k = next;
+  return true;
+}
+
 }  // namespace
 
 Settings& Settings::Current() {
@@ -80,6 +125,10 @@ bool Settings::LoadText(const std::string& text, const std::string& source, std:
   // Everything is checked before anything is applied, so a bad file changes nothing.
   Settings next = *this;
   for (auto&& [name, node] : table) {
+    if (name.str() == "camera_intrinsics") {
+      if (!ReadCameraIntrinsics(node, source, next.cameraIntrinsics, error)) return false;
+      continue;
+    }
     const Key* key = FindKey(name.str());
     if (!key) {
       error = "settings file " + Where(source, node.source()) + ": unknown key \"" +

@@ -4,13 +4,24 @@
 // ARBOOK_HELP_URL, ARBOOK_DATA_DIR), then the host's command-line flags. Every address
 // defaults to the local server that scripts/run starts.
 //
-// The TOML file holds top-level string keys only:
+// The TOML file holds top-level string keys and one table, the device camera's intrinsics
+// (pixels of the camera picture; the focal lengths and the centre may be left out and then
+// follow from the frame size):
 //   content_url = "http://127.0.0.1:8080/"
 //   account_url = "http://127.0.0.1:8080/"
 //   help_url    = "http://127.0.0.1:8080/help"
 //   data_dir    = "/home/me/.local/share/arbook"
+//   [camera_intrinsics]
+//   frame_width = 1280
+//   frame_height = 720
+//   fx = 1000.0
+//   fy = 1000.0
+//   cx = 640.0
+//   cy = 360.0
 #include <functional>
 #include <string>
+
+#include "platform/media/camera_intrinsics.h"
 
 namespace arbook {
 
@@ -26,6 +37,8 @@ class Settings {
   std::string helpUrl = std::string(kLocalServer) + "help";
   // Persistent data directory; empty until a layer or the host sets it.
   std::string dataDir;
+  // The device camera's pinhole model, shared by the recognizer and the 3D camera.
+  CameraIntrinsics cameraIntrinsics;
 
   // The instance the app reads. Hosts fill it in before the app starts.
   static Settings& Current();

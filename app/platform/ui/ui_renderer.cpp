@@ -598,6 +598,14 @@ Picture UiRenderer::Render(int width, int height) const {
   picture.width = width;
   picture.height = height;
   picture.pixels.assign(static_cast<std::size_t>(width) * height, background);
+  return RenderOver(std::move(picture));
+}
+
+Picture UiRenderer::RenderOver(Picture picture) const {
+  const int width = picture.width, height = picture.height;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      picture.pixels.size() != static_cast<std::size_t>(width) * height)
+    return {};
 
   const std::vector<DrawGroup> groups = CollectDrawList(engine_, PixelBox{0, 0, width, height});
 

@@ -31,6 +31,9 @@ class UiRenderer {
   Picture Render() const;
   // Empty for a size that is not positive.
   Picture Render(int width, int height) const;
+  // The UI drawn over `under` (the 3D frame) instead of the background, at its size; empty
+  // for an empty or malformed picture.
+  Picture RenderOver(Picture under) const;
 
   // A fingerprint of everything a render would draw (which graphics, in what order, where,
   // in what colour, at what revision of their pictures): equal fingerprints mean an equal

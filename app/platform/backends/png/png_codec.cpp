@@ -1,5 +1,7 @@
 #include "platform/backends/png/png_codec.h"
 
+#include "platform/backends/png/deflate_png_writer.h"
+
 #include <spng.h>
 
 #include <cstdlib>
@@ -99,7 +101,9 @@ std::vector<std::uint8_t> Encode(int width, int height, std::span<const Color32>
 std::optional<Picture> PngPictureCodec::DecodePng(std::span<const std::uint8_t> bytes) const { return Decode(bytes); }
 
 std::vector<std::uint8_t> PngPictureCodec::EncodePng(int width, int height, std::span<const Color32> pixels) const {
-  return Encode(width, height, pixels);
+  // The parallel deflate writer, which the save benchmark chose: drawings are written when a
+  // picture is left, and that must not hold up the screen.
+  return EncodeWithDeflate(width, height, pixels);
 }
 
 Picture PngPictureCodec::ResizeBilinear(const Picture& source, int width, int height) const {

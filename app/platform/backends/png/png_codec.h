@@ -3,7 +3,8 @@
 // Implements the picture codec service (PictureCodec, media/picture_codec.h):
 //   - DecodePng: any PNG (palette, grey, 16-bit, interlaced, transparency) to RGBA8, rows
 //     turned so that row 0 is the bottom one; size limited to what a texture can hold.
-//   - EncodePng: RGBA8 (row 0 at the bottom) to an 8-bit RGBA PNG.
+//   - EncodePng: RGBA8 (row 0 at the bottom) to an 8-bit RGBA PNG, deflated in parallel
+//     (deflate_png_writer.h); Encode() below is the libspng writer, kept for comparisons.
 //   - ResizeBilinear: pixel-centre aligned bilinear scaling of RGBA8 pictures.
 // Hosts install it through hosts/common; the free functions serve tools and tests directly.
 #include <cstdint>

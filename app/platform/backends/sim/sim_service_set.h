@@ -9,6 +9,7 @@
 #include "platform/backends/sim/sim_soft_keyboard.h"
 #include "platform/backends/sim/sim_system_language.h"
 #include "platform/backends/sim/sim_ar_kit.h"
+#include "platform/backends/sim/sim_share_gallery.h"
 
 namespace arbook {
 
@@ -19,6 +20,8 @@ struct SimServiceSet {
   SimSoftKeyboard keyboard;
   SimArKit arKit;
   SimMicrophone microphone;
+  SimShareSheet shareSheet;
+  SimPhotoGallery photoGallery;
 };
 
 }  // namespace arbook

@@ -24,6 +24,10 @@ void InstallSimServices() {
   Service<SoftKeyboard>::Install(&set.keyboard);
   Service<ArKit>::Install(&set.arKit);
   Service<MicrophoneService>::Install(&set.microphone);
+  set.shareSheet = SimShareSheet{};
+  set.photoGallery = SimPhotoGallery{};
+  Service<ShareSheet>::Install(&set.shareSheet);
+  Service<PhotoGallery>::Install(&set.photoGallery);
 }
 
 }  // namespace arbook

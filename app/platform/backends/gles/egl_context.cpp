@@ -1,0 +1,74 @@
+#include "platform/backends/gles/egl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+
+namespace arbook::gles {
+
+namespace {
+
+std::string Hex(EGLint code) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%04x", static_cast<unsigned>(code));
+  return buf;
+}
+
+}  // namespace
+
+std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  EGLDisplay display = getPlatformDisplay
+                           ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                           : EGL_NO_DISPLAY;
+  if (display == EGL_NO_DISPLAY) {
+    error = "EGL has no surfaceless display";
+    return nullptr;
+  }
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) {
+    error = "EGL cannot start (" + Hex(eglGetError()) + ")";
+    return nullptr;
+  }
+  auto fail = [&](std::string why) -> std::unique_ptr<EglContext> {
+    error = std::move(why);
+    eglTerminate(display);
+    return nullptr;
+  };
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL has no OpenGL ES");
+  const EGLint configAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, configAttrs, &config, 1, &count) || count < 1) config = nullptr;
+  const EGLint contextAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttrs);
+  if (context == EGL_NO_CONTEXT) return fail("no OpenGL ES 3 context (" + Hex(eglGetError()) + ")");
+  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    eglDestroyContext(display, context);
+    return fail("an OpenGL ES 3 context without a surface cannot be made current (" + Hex(eglGetError()) + ")");
+  }
+  std::unique_ptr<EglContext> out(new EglContext());
+  out->display_ = display;
+  out->context_ = context;
+  const GLubyte* name = glGetString(GL_RENDERER);
+  out->renderer_ = name ? reinterpret_cast<const char*>(name) : "unknown";
+  return out;
+}
+
+EglContext::~EglContext() {
+  if (!display_) return;
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (context_) eglDestroyContext(display_, context_);
+  eglTerminate(display_);
+}
+
+bool EglContext::MakeCurrent() {
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+bool EglContext::IsCurrent() const { return context_ && eglGetCurrentContext() == context_; }
+
+}  // namespace arbook::gles

@@ -1,0 +1,30 @@
+#pragma once
+// An OpenGL ES 3 context on EGL without a surface: Mesa's surfaceless platform, drawing into
+// framebuffer objects only. Creating it never throws; a context that could not start says why.
+#include <memory>
+#include <string>
+
+namespace arbook::gles {
+
+class EglContext {
+ public:
+  // A context made current on the calling thread, or null with the reason in `error`.
+  static std::unique_ptr<EglContext> Create(std::string& error);
+  ~EglContext();
+  EglContext(const EglContext&) = delete;
+  EglContext& operator=(const EglContext&) = delete;
+
+  // Makes this context current on the calling thread; false if EGL refuses.
+  bool MakeCurrent();
+  // Whether this context is the calling thread's current one.
+  bool IsCurrent() const;
+  const std::string& rendererName() const { return renderer_; }
+
+ private:
+  EglContext() = default;
+  void* display_ = nullptr;
+  void* context_ = nullptr;
+  std::string renderer_;
+};
+
+}  // namespace arbook::gles

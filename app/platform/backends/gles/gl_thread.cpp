@@ -1,0 +1,51 @@
+#include "platform/backends/gles/gl_thread.h"
+
+#include <memory>
+#include <thread>
+
+#include "platform/backends/gles/egl_context.h"
+
+namespace arbook::gles {
+
+GlThread* GlThread::Shared(std::string& error) {
+  static GlThread* shared = [] {
+    auto* t = new GlThread();
+    std::unique_lock<std::mutex> lock(t->mutex_);
+    std::thread([t] { t->Loop(); }).detach();
+    t->finished_.wait(lock, [t] { return t->started_; });
+    return t;
+  }();
+  if (!shared->error_.empty()) {
+    error = shared->error_;
+    return nullptr;
+  }
+  return shared;
+}
+
+void GlThread::Loop() {
+  std::string error;
+  // Kept for the process's life, like the thread.
+  EglContext* context = EglContext::Create(error).release();
+  std::unique_lock<std::mutex> lock(mutex_);
+  error_ = context ? std::string() : (error.empty() ? std::string("no OpenGL ES 3 context") : error);
+  started_ = true;
+  finished_.notify_all();
+  if (!context) return;
+  for (;;) {
+    wake_.wait(lock, [this] { return task_ != nullptr; });
+    (*task_)();
+    task_ = nullptr;
+    finished_.notify_all();
+  }
+}
+
+void GlThread::Run(const std::function<void()>& task) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // One caller at a time: the main thread.
+  finished_.wait(lock, [this] { return task_ == nullptr; });
+  task_ = &task;
+  wake_.notify_one();
+  finished_.wait(lock, [this, &task] { return task_ != &task; });
+}
+
+}  // namespace arbook::gles

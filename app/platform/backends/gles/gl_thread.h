@@ -1,0 +1,33 @@
+#pragma once
+// The one thread that owns the process's OpenGL ES 3 context (EGL without a surface). All GL
+// calls of the 3D drawing run on it, handed over one task at a time by the main thread, which
+// waits for each; so the host's own GL (a window's renderer) keeps its context untouched on
+// the main thread. The thread and its context are made once and kept for the process's life:
+// Mesa's software rasteriser leaves compiled code behind each context it ends.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace arbook::gles {
+
+class GlThread {
+ public:
+  // The running GL thread, or null with the reason in `error` when no context can start.
+  static GlThread* Shared(std::string& error);
+
+  // Runs task on the GL thread and returns when it has finished.
+  void Run(const std::function<void()>& task);
+
+ private:
+  GlThread() = default;
+  void Loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  const std::function<void()>* task_ = nullptr;
+  bool started_ = false;
+  std::string error_;
+};
+
+}  // namespace arbook::gles

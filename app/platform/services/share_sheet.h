@@ -1,0 +1,16 @@
+#pragma once
+// The device's share sheet: offers one file to the apps the user can send it to. What the sheet
+// or the user then does is not reported back.
+#include <string>
+
+namespace arbook {
+
+class ShareSheet {
+ public:
+  static constexpr const char* kServiceName = "share sheet";
+  virtual ~ShareSheet() = default;
+  // Opens the sheet for the file at path, with a subject line and a message text.
+  virtual void ShareFile(const std::string& path, const std::string& subject, const std::string& text) = 0;
+};
+
+}  // namespace arbook

@@ -1,0 +1,155 @@
+#include "coloring_screen_fixture.h"
+
+#include <random>
+
+#include "content/texture_send.h"
+#include "hosts/common/host_platform.h"
+#include "platform/backends/sim/sim_service_set.h"
+#include "platform/backends/sim/sim_services.h"
+#include "platform/services/app_assets.h"
+#include "platform/services/application.h"
+#include "platform/services/asset_bundle.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/base_scene.h"
+#include "shell/canvas_manager.h"
+#include "shell/main_controller.h"
+
+namespace arbook::test {
+
+namespace {
+
+std::filesystem::path FreshDir() {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() / ("arbook-color-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void Walk(Object* o, const std::string& name, Object*& found) {
+  if (found || !o) return;
+  if (o->name == name) {
+    found = o;
+    return;
+  }
+  for (const auto& c : o->children()) Walk(c.get(), name, found);
+}
+
+}  // namespace
+
+ColoringScreenFixture::ColoringScreenFixture() {
+  InstallLibraryBackends();
+  SimServices().shareSheet.calls.clear();
+  SimServices().photoGallery.calls.clear();
+  dataDir = FreshDir();
+  AppEnvironment& env = Application::environment();
+  env.persistentDataPath = dataDir.string();
+  env.assetsPath = ARBOOK_SHARE_DIR;
+  Preferences::Open((dataDir / "prefs").string());
+  Preferences::DeleteAll();
+  Preferences::SetString("lang", "eng");
+  AppAssets::Reset();
+  Data::ResetClassState();
+  MainController::isExit = false;
+
+  engine = std::make_unique<Engine>();
+  events = std::make_unique<EventSystem>(*engine);
+  layout = std::make_unique<UiLayout>(*engine);
+  RegisterBaseScene(*engine);
+}
+
+ColoringScreenFixture::~ColoringScreenFixture() {
+  layout.reset();
+  events.reset();
+  engine.reset();
+  Data::ResetClassState();
+  AppAssets::Reset();
+  Preferences::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+void ColoringScreenFixture::StartBase(int texLength) {
+  engine->scenes().LoadScene("BaseScene");
+  Step(1);
+  Data* data = Data::data();
+  ASSERT_NE(data, nullptr);
+  data->f_Font = data->f_EngFont;
+  auto bundle = AssetBundle::LoadFromFile(std::string(ARBOOK_DEMO_DIR) + "/bk/ARColoring_BK");
+  ASSERT_NE(bundle, nullptr) << "the demo colouring bundle is missing";
+  std::vector<std::string> names = TextureSend::PictureNames(bundle->GetAllAssetNames());
+  if (texLength >= 0 && texLength < static_cast<int>(names.size())) names.resize(texLength);
+  data->i_ColorBundle = bundle;
+  data->v_TexLength = static_cast<int>(names.size());
+  data->v_TexNames = names;
+  Step(1);
+}
+
+ColoringController* ColoringScreenFixture::OpenScreen(int page) {
+  Object* obj = CanvasManager::StartUI(Enums::UI::color);
+  if (!obj) return nullptr;
+  screen = obj->GetComponent<ColoringController>();
+  if (screen) screen->pageCurrent = page;
+  Step(2);
+  return screen;
+}
+
+void ColoringScreenFixture::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine->Step(dt);
+}
+
+void ColoringScreenFixture::StepSeconds(float seconds) {
+  for (float t = 0; t < seconds; t += dt) engine->Step(dt);
+}
+
+void ColoringScreenFixture::Tap(Vector2 p) {
+  engine->input().SetPointer(p, true);
+  Step();
+  engine->input().SetPointer(p, false);
+  Step();
+}
+
+void ColoringScreenFixture::Tap(Object* obj) {
+  ASSERT_NE(obj, nullptr);
+  Tap(RectTransformOf(obj)->ScreenRect().center());
+}
+
+void ColoringScreenFixture::PressBack() {
+  engine->input().PressKey(KeyCode::Back);
+  Step();
+}
+
+void ColoringScreenFixture::OpenPictureByCell(int cell) {
+  ASSERT_LT(cell, static_cast<int>(screen->cells.size()));
+  Tap(screen->cells[cell].mainObj.get());
+  ASSERT_TRUE(screen->editingCell->activeSelf());
+}
+
+Vector2 ColoringScreenFixture::ScreenOfPixel(int x, int y) const {
+  const int W = screen->texCont->getWidth(), H = screen->texCont->getHeight();
+  RectTransform* rt = RectTransformOf(screen->imgBase);
+  return rt->LocalToScreenPoint({x - W / 2 + 0.5f, y - H / 2 + 0.5f});
+}
+
+std::pair<int, int> ColoringScreenFixture::WhitePixelNear(float fx, float fy) const {
+  const int W = screen->texCont->getWidth(), H = screen->texCont->getHeight();
+  const int cx = static_cast<int>(fx * (W - 1)), cy = static_cast<int>(fy * (H - 1));
+  for (int r = 0; r < W; ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const int x = cx + dx, y = cy + dy;
+        if (x < 0 || y < 0 || x >= W || y >= H) continue;
+        if (screen->texCont->GetPrevColor(x, y) == DrawableTextureContainer::WHITE) return {x, y};
+      }
+  return {-1, -1};
+}
+
+Rgba32 ColoringScreenFixture::PixelShown(int x, int y) const { return screen->imgBase->texture()->GetPixel32(x, y); }
+
+Object* ColoringScreenFixture::Find(Object* root, const std::string& name) {
+  Object* found = nullptr;
+  Walk(root, name, found);
+  return found;
+}
+
+}  // namespace arbook::test
