@@ -101,4 +101,32 @@ View ViewMaker::Render(const cv::Mat& target, const cv::Matx33d& placement, cons
   return v;
 }
 
+SceneView ViewMaker::RenderScene(const cv::Mat& background, const std::vector<Placed>& targets, double brightness,
+                                 const ViewOptions& o) {
+  cv::Mat frame;
+  cv::cvtColor(background, frame, cv::COLOR_GRAY2BGR);
+  SceneView v;
+  for (const Placed& p : targets) {
+    cv::warpPerspective(*p.picture, frame, cv::Mat(p.placement), frame_, cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+    std::vector<cv::Point2f> c = {{0, 0},
+                                  {float(p.picture->cols), 0},
+                                  {float(p.picture->cols), float(p.picture->rows)},
+                                  {0, float(p.picture->rows)}},
+                             out;
+    cv::perspectiveTransform(c, out, cv::Mat(p.placement));
+    v.corners.push_back({out[0], out[1], out[2], out[3]});
+  }
+  cv::Mat grey;
+  cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+  const double blur = Uniform(0, o.maxBlurSigma);
+  if (blur > 0.2) cv::GaussianBlur(grey, grey, {0, 0}, blur);
+  cv::Mat g32;
+  grey.convertTo(g32, CV_32F, brightness);
+  cv::Mat noise(grey.size(), CV_32F);
+  cv::randn(noise, 0, Uniform(0, o.maxNoiseSigma));
+  g32 += noise;
+  g32.convertTo(v.grey, CV_8U);
+  return v;
+}
+
 }  // namespace arbook::testing

@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -27,6 +28,17 @@ struct View {
   std::array<cv::Point2f, 4> corners;  // the target's true corners: TL, TR, BR, BL
 };
 
+// One target picture and where it sits in a frame (target pixels -> frame pixels).
+struct Placed {
+  const cv::Mat* picture = nullptr;
+  cv::Matx33d placement;
+};
+
+struct SceneView {
+  cv::Mat grey;
+  std::vector<std::array<cv::Point2f, 4>> corners;  // per placed target: TL, TR, BR, BL
+};
+
 class ViewMaker {
  public:
   explicit ViewMaker(unsigned seed, cv::Size frame = {640, 480}) : rng_(seed), frame_(frame) {}
@@ -35,6 +47,10 @@ class ViewMaker {
   // One camera frame of the target placed by `placement` over a cluttered background, with
   // fresh blur, noise, brightness and occlusion.
   View Render(const cv::Mat& target, const cv::Matx33d& placement, const ViewOptions& options);
+  // One frame of a moving camera: the targets over a fixed background (a grey frame), with
+  // fresh blur and noise and the brightness given (1 = as printed); nothing covers them.
+  SceneView RenderScene(const cv::Mat& background, const std::vector<Placed>& targets, double brightness,
+                        const ViewOptions& options);
   // A frame of clutter alone (for false detections).
   cv::Mat Clutter();
 
