@@ -17,12 +17,14 @@ void InstallSimServices() {
   set.language = SimSystemLanguage{};
   set.keyboard.Reset();
   set.arKit.Reset();
+  set.camera.Reset();
   set.microphone.Reset();
   Service<PermissionService>::Install(&set.permissions);
   Service<ReachabilityService>::Install(&set.reachability);
   Service<SystemLanguageService>::Install(&set.language);
   Service<SoftKeyboard>::Install(&set.keyboard);
   Service<ArKit>::Install(&set.arKit);
+  Service<CameraFrames>::Install(&set.camera);
   Service<MicrophoneService>::Install(&set.microphone);
   set.shareSheet = SimShareSheet{};
   set.photoGallery = SimPhotoGallery{};
