@@ -1,6 +1,7 @@
 #include "demo/demo_content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "demo/ar_targets.h"
+#include "demo/target_pictures.h"
 #include "demo/book_art.h"
 #include "demo/coloring_art.h"
 #include "demo/coloring_pages.h"
@@ -167,6 +169,16 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
     const std::string text = TargetListText();
     return WriteFileAtomic(p, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   });
+  // The AR target pictures, from which arbook-targets builds the recognizer's database; their
+  // shapes follow the printed sizes of targets.txt.
+  const std::vector<DemoTarget> targets = DemoTargets();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const DemoTarget& t = targets[i];
+    once(outDir / "targets" / "pictures" / (t.name + ".png"), [i, t, &font](const fs::path& p) {
+      const int width = 600, height = static_cast<int>(std::lround(600 * t.height / t.width));
+      return SavePng(p, DrawTargetPicture(static_cast<int>(i), t.name, width, height, font));
+    });
+  }
   // The figures take milliseconds to make, so they are made every run and written only when
   // they differ from the file there: a changed design replaces the old file.
   for (const std::string& name : FigureNames()) {

@@ -1,23 +1,28 @@
 // arbook-targets: the AR target database.
-//   arbook-targets build --out DB DIR [--width METRES]   targets from the pictures in DIR
+//   arbook-targets build --out DB DIR [--width METRES] [--sizes TARGETS_TXT]
+//                                                         targets from the pictures in DIR
 //   arbook-targets match --db DB PICTURE...              what the recognizer finds in pictures
 // match prints one line per target found, "PICTURE NAME x0 y0 x1 y1 x2 y2 x3 y3" (corners
 // top-left, top-right, bottom-right, bottom-left in the picture's pixels), or "PICTURE none".
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/backends/opencv/image_target_recognizer.h"
+#include "platform/services/ar_target_list.h"
 #include "targets/target_database.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: arbook-targets build --out DB DIR [--width METRES]\n"
+               "usage: arbook-targets build --out DB DIR [--width METRES] [--sizes TARGETS_TXT]\n"
                "       arbook-targets match --db DB PICTURE...\n");
   return 2;
 }
@@ -32,6 +37,18 @@ int Build(const std::vector<std::string>& args) {
       char* end = nullptr;
       options.printedWidth = std::strtof(args[++i].c_str(), &end);
       if (*end || !(options.printedWidth > 0 && options.printedWidth < 100)) return Usage();
+    } else if (args[i] == "--sizes" && i + 1 < args.size()) {
+      // The printed sizes of an existing target list (the sim kit's), so both lists agree.
+      std::ifstream in(args[++i], std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::string error;
+      auto list = in ? arbook::ParseTargetList(text.str(), &error) : std::nullopt;
+      if (!list) {
+        std::fprintf(stderr, "arbook-targets: --sizes %s: %s\n", args[i].c_str(), in ? error.c_str() : "cannot read");
+        return 1;
+      }
+      for (const auto& t : *list) options.sizes[t.name] = {t.size.x, t.size.y};
     } else if (dir.empty() && args[i].rfind("--", 0) != 0) {
       dir = args[i];
     } else {

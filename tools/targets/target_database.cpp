@@ -48,14 +48,16 @@ bool BuildDatabase(const std::string& pictureDir, const std::string& outDir, con
       error = "cannot read the picture " + path.string();
       return false;
     }
-    auto features = opencv::BuildTargetFeatures(picture, name, options.printedWidth);
+    const auto size = options.sizes.find(name);
+    const float width = size != options.sizes.end() ? size->second.first : options.printedWidth;
+    auto features = opencv::BuildTargetFeatures(picture, name, width);
     if (features.keypoints.size() < 50) {
       error = name + ": too little texture to recognise (" + std::to_string(features.keypoints.size()) + " keypoints)";
       return false;
     }
-    const float height = options.printedWidth * picture.rows / picture.cols;
+    const float height = size != options.sizes.end() ? size->second.second : width * picture.rows / picture.cols;
     char line[160];
-    std::snprintf(line, sizeof line, "%s %.4f %.4f\n", name.c_str(), options.printedWidth, height);
+    std::snprintf(line, sizeof line, "%s %.4f %.4f\n", name.c_str(), width, height);
     list << line;
     log += name + ": " + std::to_string(features.keypoints.size()) + " keypoints\n";
     targets.push_back(std::move(features));

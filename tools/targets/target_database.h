@@ -2,7 +2,9 @@
 // The AR target database as arbook-targets writes and reads it: a folder holding targets.txt
 // (name and printed size per line, which the sim kit reads too) and the recognizer's feature
 // file beside it.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backends/opencv/target_features.h"
@@ -11,6 +13,9 @@ namespace arbook::targets {
 
 struct BuildOptions {
   float printedWidth = 0.21f;  // metres: an A4 page's width
+  // Printed sizes (width, height in metres) by target name, from an existing target list;
+  // a picture named here keeps that size instead of printedWidth and its picture's shape.
+  std::map<std::string, std::pair<float, float>> sizes;
 };
 
 // Every .png/.jpg picture in `pictureDir` becomes a target named after its file (without the
