@@ -58,7 +58,7 @@ std::shared_ptr<const CameraPicture> PictureFolderCamera::Load(size_t index) {
 }
 
 std::shared_ptr<const CameraPicture> PictureFolderCamera::Latest(double time) {
-  const long long want = static_cast<long long>(std::floor(std::max(0.0, time) * fps_));
+  const long long want = static_cast<long long>(std::floor(std::max(0.0, time) * fps_ + 1e-6));
   if (want == shown_) return latest_;
   shown_ = want;
   if (auto picture = Load(static_cast<size_t>(want % static_cast<long long>(files_.size())))) latest_ = std::move(picture);

@@ -74,7 +74,7 @@ std::shared_ptr<const CameraPicture> VideoCamera::Latest(double time) {
     std::lock_guard lock(mutex_);
     return latest_;
   }
-  const long long want = static_cast<long long>(std::floor(std::max(0.0, time) * fps_));
+  const long long want = static_cast<long long>(std::floor(std::max(0.0, time) * fps_ + 1e-6));
   if (want < frameIndex_) return latest_;
   // Decode up to the frame time's picture, at most a few pictures a frame: after a long frame
   // the video catches up over the next ones instead of holding this one up.
