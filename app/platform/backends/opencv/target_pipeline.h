@@ -17,8 +17,10 @@
 namespace arbook::opencv {
 
 struct PipelineOptions {
-  // Frames between searches while some target is tracked (every frame while none is).
-  int searchEvery = 4;
+  // Frames between searches while some target is tracked (every frame while none is): a
+  // further page comes into view is found within about a quarter second at 30 fps, and a
+  // tracked page costs a fraction of a search.
+  int searchEvery = 8;
   // Off: every frame is searched afresh and nothing is tracked (the baseline to compare with).
   bool track = true;
   StatusTimings timings;
