@@ -91,6 +91,8 @@ bool ReadHostOption(OptionReader& r, HostFacts& f, bool& ok, std::string& error)
     ok = r.NonEmpty(f.accountUrl, error);
   } else if (arg == "--assets") {
     ok = r.NonEmpty(f.assetsDir, error);
+  } else if (arg == "--camera") {
+    ok = r.NonEmpty(f.camera, error);
   } else if (arg == "--version") {
     ok = r.Value(v, error);
     f.version = v;

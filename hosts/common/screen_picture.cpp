@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "platform/backends/gles/gles_scene_renderer.h"
+#include "platform/engine/object.h"
+#include "platform/engine/service.h"
+#include "platform/media/camera_frames.h"
 #include "platform/render/camera.h"
+#include "platform/services/ar_kit.h"
 #include "platform/ui/ui_renderer.h"
 
 namespace arbook {
@@ -13,10 +17,36 @@ SceneRenderer& HostSceneRenderer() {
   return *renderer;
 }
 
+Picture CameraBackdrop(Engine& engine) {
+  ArKit* kit = Service<ArKit>::Get();
+  CameraFrames* frames = Service<CameraFrames>::Get();
+  if (!kit || !frames || !kit->cameraBehaviourEnabled()) return {};
+  Object* plane = kit->BackgroundPlane();
+  if (!plane || !plane->activeInHierarchy()) return {};
+  std::shared_ptr<const CameraPicture> p = frames->Latest(engine.time());
+  if (!p || p->width <= 0 || p->height <= 0 || p->rgb.size() != size_t(p->width) * p->height * 3) return {};
+  Picture out;
+  out.width = p->width;
+  out.height = p->height;
+  out.pixels.resize(size_t(p->width) * p->height);
+  // The camera's rows run from the top, a picture's from the bottom.
+  for (int y = 0; y < p->height; ++y) {
+    const std::uint8_t* row = p->rgb.data() + size_t(p->height - 1 - y) * p->width * 3;
+    Color32* to = out.pixels.data() + size_t(y) * p->width;
+    for (int x = 0; x < p->width; ++x) to[x] = {row[3 * x], row[3 * x + 1], row[3 * x + 2], 255};
+  }
+  return out;
+}
+
 Picture RenderScreen(Engine& engine, int width, int height, const Picture* backdrop) {
   UiRenderer ui(engine);
   Camera* camera = Camera::main();
   if (!camera) return ui.Render(width, height);
+  Picture shown;
+  if (!backdrop) {
+    shown = CameraBackdrop(engine);
+    if (!shown.empty()) backdrop = &shown;
+  }
   Picture under = HostSceneRenderer().Render(*camera, width, height, backdrop);
   if (under.empty()) return ui.Render(width, height);
   return ui.RenderOver(std::move(under));

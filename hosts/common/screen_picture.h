@@ -12,7 +12,12 @@ namespace arbook {
 // draws nothing in 3D (and says why once) where GL cannot start.
 SceneRenderer& HostSceneRenderer();
 
-// `backdrop`, when given, is the camera picture behind the 3D scene.
+// The camera picture the AR kit's background plane shows now: empty unless the kit's camera
+// is on, its plane is active and the camera-frames service has a picture.
+Picture CameraBackdrop(Engine& engine);
+
+// `backdrop`, when given, is the camera picture behind the 3D scene; otherwise the camera
+// picture of CameraBackdrop, when there is one.
 Picture RenderScreen(Engine& engine, int width, int height, const Picture* backdrop = nullptr);
 
 }  // namespace arbook

@@ -6,6 +6,7 @@
 #include "audio_output.h"
 #include "desktop_host.h"
 #include "desktop_window.h"
+#include "hosts/common/host_camera.h"
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
 #include "platform/backends/sdl/sdl_microphone.h"
@@ -34,6 +35,14 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
     return kExitCannotRun;
   }
 
+  // The camera is opened before the platform is set up, so that the 3D camera starts from
+  // intrinsics that fit its pictures.
+  HostCamera camera;
+  if (facts.camera && !camera.Open(*facts.camera, settings, error)) {
+    err << "arbook: --camera: " << error << "\n";
+    return kExitBadOption;
+  }
+
   WindowConfig config;
   config.width = options.windowWidth;
   config.height = options.windowHeight;
@@ -59,6 +68,7 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
     Engine engine;
     HostWeb web(engine);
     HostDeviceServices devices(settings, /*desktop=*/true);
+    HostCamera::Installation cameraInstalled = camera.Install(engine);
     DesktopHost host(engine, window, &audio);
     host.KeepShown(limits.shown != nullptr);
     if (app.registerApp) app.registerApp(engine);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "hosts/common/host_camera.h"
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
 #include "platform/engine/background_work.h"
@@ -91,6 +92,14 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     return kExitBadScript;
   }
 
+  // A camera source is opened before the platform is set up, so that the 3D camera starts from
+  // intrinsics that fit its pictures.
+  HostCamera camera;
+  if (facts.camera && !camera.Open(*facts.camera, settings, error)) {
+    err << "arbook-headless: --camera: " << error << "\n";
+    return kExitBadScript;
+  }
+
   TemporaryDirectory scratch;
   if (settings.dataDir.empty()) {
     if (!scratch.Create(error)) {
@@ -119,6 +128,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     }
     UiHooks ui(engine);
     MicrophonePollHook microphone(engine);
+    HostCamera::Installation cameraInstalled = camera.Install(engine);
     ScriptRunner::Options runOptions;
     runOptions.dt = static_cast<float>(options.dt);
     runOptions.dataDir = settings.dataDir;

@@ -22,6 +22,8 @@ const char* const kDriverUsage =
     "  --deny PERMISSION     refuse a permission (repeatable)\n"
     "  --dt SECONDS          frame time of one step (1/60)\n"
     "  --version STRING      the app's version string\n"
+    "  --camera SOURCE       recognise AR targets in a camera source's pictures: a video device\n"
+    "                        (/dev/videoN), a video file or a folder of pictures (DIR[@FPS])\n"
     "  --verbose             print diagnostics of the engine and backends on standard error\n"
     "Exit status: 0 all expectations held, 1 one failed, 2 bad script or option.\n";
 

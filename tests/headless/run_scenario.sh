@@ -12,6 +12,8 @@
 #   # run-first: NAME.txt      run that script of the same folder first, on the same data
 #                              directory, key file and account database (a second start of
 #                              the app); it must pass
+#   # camera: PATH             run the real AR kit on the camera source PATH of CONTENT_DIR
+#                              (the demo content, such as camera/camera.mp4)
 # The script runs in its own folder, so options may name files beside it.
 set -u
 
@@ -39,6 +41,7 @@ expected_output=()
 use_server=no
 server_args=()
 run_first=
+camera=
 while IFS= read -r line || [ -n "$line" ]; do
   line=${line%$'\r'}
   case "$line" in
@@ -58,6 +61,13 @@ while IFS= read -r line || [ -n "$line" ]; do
     "# server-args:"*)
       read -r -a words <<< "${line#"# server-args:"}"
       server_args+=("${words[@]}")
+      ;;
+    "# camera:"*)
+      camera=$(echo "${line#"# camera:"}" | tr -d '[:space:]')
+      if ! [[ $camera =~ ^[A-Za-z0-9_][A-Za-z0-9_./-]*$ ]] || [[ $camera == *..* ]]; then
+        echo "run_scenario: bad camera line: $line"
+        exit 1
+      fi
       ;;
     "# run-first:"*)
       run_first=$(echo "${line#"# run-first:"}" | tr -d '[:space:]')
@@ -95,6 +105,14 @@ if [ "$use_server" = yes ]; then
     exit 1
   fi
   args=(--content-url "http://$address/" --account-url "http://$address/" "${args[@]}")
+fi
+
+if [ -n "$camera" ]; then
+  if [ -z "$content" ]; then
+    echo "run_scenario: $script needs the demo content for its camera, but none was given"
+    exit 1
+  fi
+  args=(--camera "$content/$camera" "${args[@]}")
 fi
 
 # A run started by run-first works on the data directory of the run that asked for it.

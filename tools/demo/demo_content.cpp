@@ -1,6 +1,7 @@
 #include "demo/demo_content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include "demo/ar_targets.h"
+#include "demo/camera_video.h"
+#include "demo/target_pictures.h"
 #include "demo/book_art.h"
 #include "demo/coloring_art.h"
 #include "demo/coloring_pages.h"
@@ -167,6 +170,17 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
     const std::string text = TargetListText();
     return WriteFileAtomic(p, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   });
+  // The AR target pictures, from which arbook-targets builds the recognizer's database; their
+  // shapes follow the printed sizes of targets.txt.
+  const std::vector<DemoTarget> targets = DemoTargets();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const DemoTarget& t = targets[i];
+    once(outDir / "targets" / "pictures" / (t.name + ".png"), [i, t, &font](const fs::path& p) {
+      const int width = 600, height = static_cast<int>(std::lround(600 * t.height / t.width));
+      return SavePng(p, DrawTargetPicture(static_cast<int>(i), t.name, width, height, font));
+    });
+  }
+  // The camera video over three pages waits for their pictures, so it is made after the jobs.
   // The figures take milliseconds to make, so they are made every run and written only when
   // they differ from the file there: a changed design replaces the old file.
   for (const std::string& name : FigureNames()) {
@@ -187,6 +201,22 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   }
 
   RunJobs(jobs, std::max(1, threads), result.errors);
+
+  const fs::path cameraVideo = outDir / "camera" / "camera.mp4";
+  if (result.errors.empty() && !fs::exists(cameraVideo, ec)) {
+    CameraVideoSpec spec;
+    for (const char* page : {"BK01_01", "BK02_05", "BK03_CHA02"})
+      spec.pages.push_back(outDir / "targets" / "pictures" / (std::string(page) + ".png"));
+    std::string error;
+    if (WriteCameraVideo(cameraVideo, spec, error)) {
+      ++written;
+      log("wrote " + cameraVideo.string());
+    } else {
+      result.errors.push_back("cannot make the camera video: " + error);
+    }
+  } else if (result.errors.empty()) {
+    ++kept;
+  }
 
   auto pack = [&](bool needed, const fs::path& from, const fs::path& to) {
     if (!needed || !result.errors.empty()) return;

@@ -37,6 +37,9 @@ class Trackable : public Component {
   // status changes. Handlers registered or removed during a call take effect from the next.
   void SetTarget(std::string name, Vector2 size);
   void SetStatus(TrackableStatus next);
+  // For kits: back to no pose without calling the handlers (a stopped tracker forgets its
+  // targets silently).
+  void ResetStatus() { status_ = TrackableStatus::NoPose; }
 
  private:
   struct Entry {

@@ -9,6 +9,7 @@
 #include "platform/backends/sim/sim_soft_keyboard.h"
 #include "platform/backends/sim/sim_system_language.h"
 #include "platform/backends/sim/sim_ar_kit.h"
+#include "platform/backends/sim/sim_camera_frames.h"
 #include "platform/backends/sim/sim_share_gallery.h"
 #include "platform/backends/sim/sim_video_decoding.h"
 #include "platform/backends/sim/sim_device_services.h"
@@ -21,6 +22,7 @@ struct SimServiceSet {
   SimSystemLanguage language;
   SimSoftKeyboard keyboard;
   SimArKit arKit;
+  SimCameraFrames camera;
   SimMicrophone microphone;
   SimShareSheet shareSheet;
   SimPhotoGallery photoGallery;

@@ -17,6 +17,7 @@ void InstallSimServices() {
   set.language = SimSystemLanguage{};
   set.keyboard.Reset();
   set.arKit.Reset();
+  set.camera.Reset();
   set.microphone.Reset();
   set.video.Reset();
   Service<PermissionService>::Install(&set.permissions);
@@ -24,6 +25,7 @@ void InstallSimServices() {
   Service<SystemLanguageService>::Install(&set.language);
   Service<SoftKeyboard>::Install(&set.keyboard);
   Service<ArKit>::Install(&set.arKit);
+  Service<CameraFrames>::Install(&set.camera);
   Service<MicrophoneService>::Install(&set.microphone);
   set.shareSheet = SimShareSheet{};
   set.photoGallery = SimPhotoGallery{};

@@ -1,0 +1,115 @@
+// arbook-targets: the AR target database.
+//   arbook-targets build --out DB DIR [--width METRES] [--sizes TARGETS_TXT]
+//                                                         targets from the pictures in DIR
+//   arbook-targets match --db DB PICTURE...              what the recognizer finds in pictures
+// match prints one line per target found, "PICTURE NAME x0 y0 x1 y1 x2 y2 x3 y3" (corners
+// top-left, top-right, bottom-right, bottom-left in the picture's pixels), or "PICTURE none".
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "platform/backends/opencv/image_target_recognizer.h"
+#include "platform/services/ar_target_list.h"
+#include "targets/target_database.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: arbook-targets build --out DB DIR [--width METRES] [--sizes TARGETS_TXT]\n"
+               "       arbook-targets match --db DB PICTURE...\n");
+  return 2;
+}
+
+int Build(const std::vector<std::string>& args) {
+  std::string out, dir;
+  arbook::targets::BuildOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--width" && i + 1 < args.size()) {
+      char* end = nullptr;
+      options.printedWidth = std::strtof(args[++i].c_str(), &end);
+      if (*end || !(options.printedWidth > 0 && options.printedWidth < 100)) return Usage();
+    } else if (args[i] == "--sizes" && i + 1 < args.size()) {
+      // The printed sizes of an existing target list (the sim kit's), so both lists agree.
+      std::ifstream in(args[++i], std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::string error;
+      auto list = in ? arbook::ParseTargetList(text.str(), &error) : std::nullopt;
+      if (!list) {
+        std::fprintf(stderr, "arbook-targets: --sizes %s: %s\n", args[i].c_str(), in ? error.c_str() : "cannot read");
+        return 1;
+      }
+      for (const auto& t : *list) options.sizes[t.name] = {t.size.x, t.size.y};
+    } else if (dir.empty() && args[i].rfind("--", 0) != 0) {
+      dir = args[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty() || dir.empty()) return Usage();
+  std::string log, error;
+  if (!arbook::targets::BuildDatabase(dir, out, options, log, error)) {
+    std::fprintf(stderr, "arbook-targets: %s\n", error.c_str());
+    return 1;
+  }
+  std::fputs(log.c_str(), stdout);
+  return 0;
+}
+
+int Match(const std::vector<std::string>& args) {
+  std::string db;
+  std::vector<std::string> pictures;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--db" && i + 1 < args.size())
+      db = args[++i];
+    else if (args[i].rfind("--", 0) == 0)
+      return Usage();
+    else
+      pictures.push_back(args[i]);
+  }
+  if (db.empty() || pictures.empty()) return Usage();
+  std::vector<arbook::opencv::TargetFeatures> targets;
+  std::string error;
+  if (!arbook::targets::LoadDatabase(db, targets, error)) {
+    std::fprintf(stderr, "arbook-targets: %s: %s\n", db.c_str(), error.c_str());
+    return 1;
+  }
+  arbook::opencv::ImageTargetRecognizer recognizer(std::move(targets));
+  int status = 0;
+  for (const auto& path : pictures) {
+    cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    if (grey.empty()) {
+      std::fprintf(stderr, "arbook-targets: cannot read the picture %s\n", path.c_str());
+      status = 1;
+      continue;
+    }
+    auto found = recognizer.Search(grey);
+    if (found.empty()) std::printf("%s none\n", path.c_str());
+    for (const auto& d : found) {
+      std::printf("%s %s", path.c_str(), recognizer.targets()[d.target].name.c_str());
+      for (const auto& c : d.corners) std::printf(" %.1f %.1f", c.x, c.y);
+      std::printf("\n");
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string verb = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (verb == "build") return Build(args);
+  if (verb == "match") return Match(args);
+  return Usage();
+}
