@@ -1,8 +1,8 @@
 #pragma once
 // The character stage as the scan screen reaches it. The scan screen opens a stage for a cover
 // or a character target or a character chosen from the list, asks it again when the same target
-// is recognised anew, and sends its figures away when the target is lost. Until the stage is
-// wired in, the default link only reports each call on the diagnostics channel and opens nothing.
+// is recognised anew, and sends its figures away when the target is lost. The default link
+// builds the "CharacterUI" template's CharacterController; tests install a double.
 #include "core/enums.h"
 
 namespace arbook {

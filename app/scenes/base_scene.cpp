@@ -86,6 +86,7 @@ void BuildBaseScene(Scene& scene) {
   AddArToBaseScene(scene);
   AddColoringToBaseScene(scene);
   AddAccountToBaseScene(scene);
+  AddCharactersToBaseScene(scene);
 }
 
 }  // namespace arbook

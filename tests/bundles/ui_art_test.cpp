@@ -56,6 +56,20 @@ std::vector<Planned> PlannedPictures() {
       {"ui/paletteSlot", 120, 120, false, false},  {"ui/paletteMarker", 140, 140, false, false},
       {"ui/cellFrame", 256, 256, false, false},    {"ui/toolBar", 1080, 300, false, false},
       {"ui/colorFrame", 1200, 1600, false, false},
+      // The character stage.
+      {"ui/vesperSpr", 200, 200, false, false},    {"ui/tobbinSpr", 200, 200, false, false},
+      {"ui/mossSpr", 200, 200, false, false},      {"ui/ruskSpr", 200, 200, false, false},
+      {"ui/dumdumSpr", 200, 200, false, false},    {"ui/pellaSpr", 200, 200, false, false},
+      {"ui/joyBase", 300, 300, false, false},      {"ui/joyKnob", 140, 140, false, false},
+      {"ui/danceButton", 180, 180, false, false},  {"ui/waveButton", 180, 180, false, false},
+      {"ui/jumpButton", 180, 180, false, false},
+      // The scan screen.
+      {"ui/normalPlaySP", 190, 190, false, false}, {"ui/normalPauseSP", 190, 190, false, false},
+      {"ui/voicePlaySP", 190, 190, false, false},  {"ui/recordRunSP", 190, 190, false, false},
+      {"ui/recordStopSP", 190, 190, false, false}, {"ui/slideHandle", 60, 60, false, false},
+      {"ui/listCellBig", 960, 1560, false, false}, {"ui/listCellSmall", 960, 1560, false, false},
+      {"ui/pageButton", 220, 220, false, false},   {"ui/pageCoverButton", 220, 220, false, false},
+      {"ui/loadingRot", 200, 200, false, false},
   };
   for (const char* title : {"login", "register", "memberInfo", "scan", "playlist", "coloring", "colorConfig"}) {
     for (const char* lang : {"Chn", "Eng", "Kor"}) p.push_back({std::string("titles/") + title + lang, 560, 140, false, true});

@@ -262,15 +262,47 @@ void AboutPanel(SmoothCanvas& c) {
   c.Fill(RoundRectShape(w * 0.22, h - 132, w * 0.78, h - 42, 45), WithAlpha(kYellow, 90));
 }
 
-// The scan screen's icons, on the 160 grid.
-void HomeButton(SmoothCanvas& c) {
+// The character stage: a portrait badge per figure in its fur colour, the joystick and the
+// three action buttons.
+void Portrait(SmoothCanvas& c, Color32 fur, Color32 belly) {
   const Grid g(c);
-  Badge(c, g(80, 84), g(68), kGreen);
-  c.Fill(PolygonShape({g(44, 86), g(80, 120), g(116, 86)}).Grown(g(3)) | RoundRectShape(g(54), g(48), g(106), g(90), g(5)),
-         kCream);
-  c.Fill(RoundRectShape(g(72), g(48), g(88), g(72), g(3)), kGreen);
+  Badge(c, g(80, 84), g(68), Lighter(fur, 0.55));
+  c.Fill(CircleShape(g(52, 122), g(14)) | CircleShape(g(108, 122), g(14)), fur);
+  c.Fill(CircleShape(g(80, 84), g(44)), fur);
+  c.Fill(EllipseShape(g(80, 70), g(24), g(18)), belly);
+  c.Fill(CircleShape(g(66, 94), g(5)) | CircleShape(g(94, 94), g(5)), kBrown);
+  c.Fill(StrokeShape(Arc(g(80, 78), g(9), kPi * 1.2, kPi * 1.8, 12), g(3.2)), kBrown);
 }
 
+void JoystickBase(SmoothCanvas& c) {
+  const Grid g(c);
+  c.Fill(CircleShape(g(80, 80), g(70)), WithAlpha(kWhite, 110));
+  c.Fill(CircleShape(g(80, 80), g(70)).Outline(g(14)), kCream);
+  for (int i = 0; i < 4; ++i) {
+    const double a = kPi / 2 * i;
+    const Point tip = g(80 + 64 * std::cos(a), 80 + 64 * std::sin(a));
+    const Point l = g(80 + 50 * std::cos(a) - 9 * std::sin(a), 80 + 50 * std::sin(a) + 9 * std::cos(a));
+    const Point r = g(80 + 50 * std::cos(a) + 9 * std::sin(a), 80 + 50 * std::sin(a) - 9 * std::cos(a));
+    c.Fill(PolygonShape({tip, l, r}), kOrange);
+  }
+}
+
+void ActionButton(SmoothCanvas& c, Color32 base, int kind) {
+  const Grid g(c);
+  Badge(c, g(80, 84), g(68), base);
+  if (kind == 0) {  // dance: two notes
+    c.Fill(CircleShape(g(62, 62), g(12)) | CircleShape(g(102, 72), g(12)), kCream);
+    c.Fill(StrokeShape({g(72, 62), g(72, 112), g(112, 122), g(112, 72)}, g(6)), kCream);
+  } else if (kind == 1) {  // wave: an open hand
+    c.Fill(RoundRectShape(g(58), g(50), g(102), g(96), g(16)), kCream);
+    for (int f = 0; f < 4; ++f) c.Fill(RoundRectShape(g(60 + f * 11.5), g(86), g(69 + f * 11.5), g(122), g(4.5)), kCream);
+    c.Fill(RoundRectShape(g(38), g(70), g(62), g(80), g(5)), kCream);
+  } else {  // jump: an arrow up
+    c.Fill(PolygonShape({g(80, 128), g(46, 90), g(66, 90), g(66, 46), g(94, 46), g(94, 90), g(114, 90)}), kCream);
+  }
+}
+
+// The scan screen's icons, on the 160 grid.
 enum class Glyph { Play, Pause, Voice, Record, Stop };
 
 void PlaybackButton(SmoothCanvas& c, Glyph glyph) {
@@ -299,17 +331,10 @@ void PlaybackButton(SmoothCanvas& c, Glyph glyph) {
   }
 }
 
-void CharacterBadge(SmoothCanvas& c, const std::string& initial, Color32 tint) {
-  const double w = c.width();
-  Badge(c, {w / 2, w / 2 + 4}, w * 0.42, tint);
-  DrawLabel(c, initial, Script::Latin, {w / 2, w / 2 + 4}, static_cast<int>(w * 0.5), static_cast<int>(w * 0.45),
-            {kCream, 4, kBrown});
-}
-
 void LoadingRing(SmoothCanvas& c) {
   const double w = c.width();
-  c.Fill(StrokeShape(Arc({w / 2, w / 2}, w * 0.38, 0, kPi * 1.5, 36), w * 0.1), WithAlpha(kWhite, 230));
-  c.Fill(CircleShape({w / 2 + w * 0.38, w / 2}, w * 0.07), kOrange);
+  c.Fill(StrokeShape(Arc({w / 2, w / 2}, w * 0.34, 0, kPi * 1.5, 36), w * 0.2), kCream);
+  c.Fill(CircleShape({w / 2 + w * 0.34, w / 2}, w * 0.12), kOrange);
 }
 
 ArtPiece Piece(const std::string& name, int w, int h, std::function<void(SmoothCanvas&)> draw) {
@@ -358,6 +383,25 @@ std::vector<ArtPiece> UiArt() {
   add("langListBg", 300, 370, ListBackground);
   add("langItemBg", 270, 110, ItemBackground);
   add("langCheck", 96, 96, [](SmoothCanvas& c) { CheckMark(c, Color32{70, 170, 80, 255}, 4); });
+  // The character stage, with the figures' own colours for the portraits.
+  const struct {
+    const char* name;
+    Color32 fur, belly;
+  } portraits[] = {{"vesperSpr", {143, 97, 209, 255}, {209, 184, 242, 255}},
+                   {"tobbinSpr", {245, 143, 46, 255}, {255, 235, 199, 255}},
+                   {"mossSpr", {97, 189, 92, 255}, {217, 235, 115, 255}},
+                   {"ruskSpr", {158, 102, 61, 255}, {230, 194, 148, 255}},
+                   {"dumdumSpr", {128, 163, 224, 255}, {204, 222, 250, 255}},
+                   {"pellaSpr", {250, 158, 199, 255}, {255, 242, 247, 255}}};
+  for (const auto& p : portraits) {
+    const Color32 fur = p.fur, belly = p.belly;
+    add(p.name, 200, 200, [=](SmoothCanvas& c) { Portrait(c, fur, belly); });
+  }
+  add("joyBase", 300, 300, JoystickBase);
+  add("joyKnob", 140, 140, [](SmoothCanvas& c) { Badge(c, {c.width() / 2.0, c.height() / 2.0}, c.width() * 0.42, kOrange); });
+  add("danceButton", 180, 180, [](SmoothCanvas& c) { ActionButton(c, kPink, 0); });
+  add("waveButton", 180, 180, [](SmoothCanvas& c) { ActionButton(c, kSky, 1); });
+  add("jumpButton", 180, 180, [](SmoothCanvas& c) { ActionButton(c, kGreen, 2); });
   // The popup.
   add("popupPanel", 900, 600, PopupPanel);
   add("popupButton", 240, 120, [](SmoothCanvas& c) { WideButton(c, kOrange, 46); });
@@ -381,7 +425,6 @@ std::vector<ArtPiece> UiArt() {
   add("toggleCheck", 96, 96, [](SmoothCanvas& c) { CheckMark(c, Color32{70, 170, 80, 255}, 0); });
   add("infoButton", 380, 130, [](SmoothCanvas& c) { WideButton(c, kGreen, 50); });
   // The scan screen.
-  add("homeButton", 160, 160, HomeButton);
   add("normalPlaySP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Play); });
   add("normalPauseSP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Pause); });
   add("voicePlaySP", 190, 190, [](SmoothCanvas& c) { PlaybackButton(c, Glyph::Voice); });
@@ -396,15 +439,6 @@ std::vector<ArtPiece> UiArt() {
     c.Fill(RoundStar({110, 114}, 52), kYellow);
   });
   add("loadingRot", 200, 200, LoadingRing);
-  const struct {
-    const char* name;
-    Color32 tint;
-  } cast[] = {{"Vesper", kSky}, {"Tobbin", kOrange}, {"Moss", kGreen}, {"Rusk", kRed}, {"Dumdum", kPurple}, {"Pella", kPink}};
-  for (const auto& who : cast) {
-    const std::string initial(1, who.name[0]);
-    const Color32 tint = who.tint;
-    add(std::string("chara") + who.name, 220, 220, [=](SmoothCanvas& c) { CharacterBadge(c, initial, tint); });
-  }
   return art;
 }
 

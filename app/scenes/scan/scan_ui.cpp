@@ -104,10 +104,12 @@ void BuildLists(Object* root, ScanController* scan) {
     AddButton(b, assets.Picture("covers/cover" + std::to_string(book)));
   }
   const char* cast[] = {"Vesper", "Tobbin", "Moss", "Rusk", "Dumdum", "Pella"};
+  // The character stage's portraits.
+  const char* portraits[] = {"vesperSpr", "tobbinSpr", "mossSpr", "ruskSpr", "dumdumSpr", "pellaSpr"};
   for (int i = 0; i < 6; ++i) {
     const float x = (i % 3 - 1) * 270.0f, y = -200.0f - (i / 3) * 250.0f;
     AddButton(Box(books, std::string("btn_Chara") + cast[i], {0.5f, 0.5f}, {x, y}, {220, 220}),
-              Picture(std::string("chara") + cast[i]));
+              Picture(portraits[i]));
   }
 
   Object* pages = Fill(list, "listPage");

@@ -1,0 +1,94 @@
+// The cover stage's frame as the driver's screenshot makes it at 1080 x 1920 (one engine step,
+// the 3D scene through OpenGL ES, the interface drawn over it): six dancing figures, against
+// the same screen with the figures hidden, measured in turns in the same run. The software
+// rasteriser is held to two threads (LP_NUM_THREADS=2), as on a small device.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "characters/character_controller.h"
+#include "common/ratio.h"
+#include "core/data.h"
+#include "hosts/common/host_platform.h"
+#include "hosts/common/screen_picture.h"
+#include "platform/backends/sim/sim_services.h"
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/services/app_assets.h"
+#include "platform/services/application.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_layout.h"
+#include "scenes/base_scene.h"
+
+using namespace arbook;
+
+int main() {
+  setenv("LP_NUM_THREADS", "2", 1);
+  InstallSimServices();
+  InstallLibraryBackends();
+  if (!HostSceneRenderer().drawsScene()) {
+    std::printf("no OpenGL ES 3 here: the stage is not drawn, nothing to measure\n");
+    return 1;
+  }
+  const auto dataDir = std::filesystem::temp_directory_path() / "arbook-bench-stage";
+  std::filesystem::create_directories(dataDir);
+  Application::environment().persistentDataPath = dataDir.string();
+  Application::environment().assetsPath = ARBOOK_SHARE_DIR;
+  Preferences::Open((dataDir / "prefs").string());
+  Preferences::SetString("lang", "eng");
+
+  auto engine = std::make_unique<Engine>();
+  auto events = std::make_unique<EventSystem>(*engine);
+  auto layout = std::make_unique<UiLayout>(*engine);
+  const float dt = 1.0f / 30;
+  RegisterBaseScene(*engine);
+  engine->scenes().LoadScene("BaseScene");
+  engine->Step(dt);
+  engine->Step(dt);
+  // The stage from the page list's cover entry, in place of the menu, as the scan screen opens it.
+  for (const auto& child : Data::canvasContainer()->object()->children()) Destroy(child.get());
+  engine->Step(dt);
+  Object* ui = Instantiate(Data::characterUI().name, Data::canvasContainer()->object());
+  auto* stage = ui->GetComponent<CharacterController>();
+  stage->typo = Enums::CharacterType::cover;
+  engine->Step(dt);
+  Object* figures = stage->destObj.get();
+  if (!figures) {
+    std::printf("the cover stage has no figures\n");
+    return 1;
+  }
+
+  auto frame = [&] {
+    engine->Step(dt);
+    Picture p = RenderScreen(*engine, 1080, 1920);
+    if (p.empty()) std::abort();
+  };
+  const std::vector<double> t = bench::MedianSecondsInTurns(
+      30, {{[&] { figures->SetActive(true); }, frame}, {[&] { figures->SetActive(false); }, frame}});
+  const double withFigures = t[0], uiOnly = t[1];
+  // Where the time goes, on request: the engine step, the screen at full size and the 3D
+  // alone at a quarter of each side (fragments shrink sixteenfold, vertices stay).
+  if (std::getenv("ARBOOK_BENCH_SPLIT")) {
+    auto show = [&](bool on) { return [&, on] { figures->SetActive(on); }; };
+    auto screen = [&] { (void)RenderScreen(*engine, 1080, 1920); };
+    auto small = [&] { (void)HostSceneRenderer().Render(*Camera::main(), 270, 480); };
+    const std::vector<double> s = bench::MedianSecondsInTurns(
+        30, {{show(true), [&] { engine->Step(dt); }}, {show(true), screen}, {show(false), screen},
+             {show(true), small}, {show(false), small}});
+    std::printf("step %.3f ms; screen %.3f ms, hidden %.3f ms; 3D at 270x480 %.3f ms, hidden %.3f ms\n",
+                s[0] * 1e3, s[1] * 1e3, s[2] * 1e3, s[3] * 1e3, s[4] * 1e3);
+  }
+  bench::PrintPair("cover stage frame, six dancing figures", withFigures * 1e3, "figures hidden", uiOnly * 1e3,
+                   "ms");
+  bench::Ratio("stage_figures_added_vs_ui_only_frame", (withFigures - uiOnly) / uiOnly, "<=", 1);
+  bench::Ratio("stage_cover_fps_two_threads", 1.0 / withFigures, ">=", 30);
+
+  layout.reset();
+  events.reset();
+  engine.reset();
+  Preferences::Close();
+  std::filesystem::remove_all(dataDir);
+  return 0;
+}
