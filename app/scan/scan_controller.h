@@ -1,8 +1,9 @@
 #pragma once
 // ScanController: the scan screen. The camera view where pages are recognised, the book list
 // and the page list of a chosen book (also opened over the main menu as the book list), the
-// scan record of recognised pages, and single-page playback with its slider, time text and
-// controls that fade in on touch. The AR target layer reaches it as a PageLoader.
+// scan record of recognised pages, single-page playback with its slider, time text and
+// controls that fade in on touch, the voice recording of a page, and whole-book playback. The
+// AR target layer reaches it as a PageLoader.
 //
 // Sections: template fields - state - list operations (scan_controller.cpp) - loading and
 // playback (scan_playback.cpp) - playback states (scan_record_status.cpp) - the three playback
