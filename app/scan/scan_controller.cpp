@@ -53,6 +53,9 @@ ScanController::ScanController() {
   AddAction("ToColor", [this] { ToColor(); });
   AddAction("Home", [this] { Home(); });
   AddAction("Close", [this] { Close(); });
+  AddAction("PosLeft", [this] { PosLeft(); });
+  AddAction("PosMid", [this] { PosMid(); });
+  AddAction("PosRight", [this] { PosRight(); });
 }
 
 std::string ScanController::BookName(int book) {

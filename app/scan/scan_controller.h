@@ -1,11 +1,13 @@
 #pragma once
 // ScanController: the scan screen. The camera view where pages are recognised, the book list
 // and the page list of a chosen book (also opened over the main menu as the book list), the
-// scan record of recognised pages, and single-page playback with its slider, time text and
-// controls that fade in on touch. The AR target layer reaches it as a PageLoader.
+// scan record of recognised pages, single-page playback with its slider, time text and
+// controls that fade in on touch, the voice recording of a page, and whole-book playback. The
+// AR target layer reaches it as a PageLoader.
 //
 // Sections: template fields - state - list operations (scan_controller.cpp) - loading and
-// playback (scan_playback.cpp) - playback states (scan_record_status.cpp).
+// playback (scan_playback.cpp) - playback states (scan_record_status.cpp) - the three playback
+// buttons and the voice recorder (scan_recorder.cpp) - whole-book playback (scan_play_all.cpp).
 #include <string>
 #include <vector>
 
@@ -59,6 +61,8 @@ class ScanController : public Controller, public PageLoader {
   Ref<Image> recSlotLeft, recSlotMid, recSlotRight;
   Ref<Image> recImgLeft, recImgMid, recImgRight;
   SpritePtr normalPlaySP, normalPauseSP, voicePlaySP, recordRunSP, recordStopSP;
+  // The slider's fill area and background area, parents of the page segments of a whole book.
+  Ref<RectTransform> playSlideInnerFront, playSlideInnerBack;
 
   // ---- state ----
   SpritePtr titleScan, titleBook;
@@ -90,6 +94,17 @@ class ScanController : public Controller, public PageLoader {
   Ref<AudioSource> targetSource;
   Enums::recordStatus recordStatus = Enums::recordStatus::nothing;
   bool isRecording = false;
+  AudioClipPtr recAudio;  // the clip being captured, then the last recording
+  // ---- whole-book playback ----
+  float allTimer = 0;
+  std::vector<float> splitTimer;
+  float prevTimes = 0;
+  int recordI = 0;
+  bool timeMoved = false;
+  float timeSaved = 0;
+  bool isFade = false;
+  float fadeAlpha = 0;
+  float fadeVol = 1;
   // Bumped by every page or book load; a load callback of an older load is ignored.
   unsigned loadGeneration = 0;
 
@@ -121,8 +136,27 @@ class ScanController : public Controller, public PageLoader {
   // "MM : SS" of a time in seconds.
   static std::string TimeText(double seconds);
 
-  // ---- playback states ----
+  // ---- playback states and recording ----
   void RecordController(Enums::recordStatus status);
+  Enums::recordStatus RecordStatus() const { return recordStatus; }
+  void RecordStatus(Enums::recordStatus status);
+  void PosLeft();
+  void PosMid();
+  void PosRight();
+  void StartRecord();
+  void StopRecord();
+  // The recording file of a page content name: record/BOOK/PAGE.wav in the data directory.
+  static std::string RecordPath(const std::string& pageName);
+  // Samples a second of every recording.
+  static constexpr int kRecordFrequency = 44100;
+  // The app's one video player (the video collection's), or null.
+  static VideoPlayer* SharedVideoPlayer();
+
+  // ---- whole-book playback ----
+  Routine PlayAll(std::vector<ScanData> datas, bool isRecord);
+  // The page index minus one of a time from the start of the book, and in `left` the time
+  // inside that page.
+  static int CalculateI(float inputPos, const std::vector<float>& allPoses, float& left);
 
  protected:
   void OnCreate() override;
@@ -140,6 +174,11 @@ class ScanController : public Controller, public PageLoader {
   void SetCollectedColors(float t);  // 0 noted, 1 transparent
   void ShowSprite(Image* img, const SpritePtr& sprite);
   void SetPlayImgActive();
+  // Points the shared video player at the playback view's texture with frame-ready events.
+  void PrepareVideoPlayer();
+  // The right button's noted colours and whether it can be used, by whether the page has a
+  // recording.
+  void SetRightButton(bool hasRecord);
   static std::string BookName(int book);
   static void Show(const Ref<Object>& obj, bool active);
 

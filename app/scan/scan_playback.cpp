@@ -132,9 +132,7 @@ void ScanController::OnLoaded(unsigned generation, const std::string& page, bool
   playInfo = std::move(list);
   if (!playInfo.empty()) {
     if (page.find('_') == std::string::npos) {
-      // Whole-book playback is not built yet: the book's media is gathered and nothing plays.
-      Diagnostics::Report("scan: whole-book playback of " + page + (isRecord ? " with recordings" : "") +
-                          " is not available yet");
+      playCor = StartRoutine(PlayAll(playInfo, isRecord));
     } else if (playInfo.front().clip) {
       playCor = StartRoutine(PlayPage(playInfo.front()));
     } else {
@@ -169,8 +167,10 @@ void ScanController::StopPlay() {
   createdObjs.clear();
   if (VideoPlayer* player = SharedPlayer(); player && (player->isPlaying() || player->isPaused())) player->Stop();
   if (AudioSource* source = targetSource.get(); source && source->isPlaying()) source->Stop();
-  // A running recording is stopped and saved by the recorder, which the recording work adds.
-  isRecording = false;
+  if (isRecording) StopRecord();
+  // The black of a whole book's fade goes with its playback: it would hide the next page's
+  // video and lie over the scan view.
+  if (Image* fade = fadeImg.get()) fade->SetColor(Color{0, 0, 0, 0});
   playInfo.clear();
   recordStatus = Enums::recordStatus::nothing;
   RecordController(Enums::recordStatus::nothing);
@@ -231,6 +231,19 @@ Routine ScanController::LoadingWork() {
   }
 }
 
+void ScanController::PrepareVideoPlayer() {
+  VideoPlayer* player = SharedPlayer();
+  if (!player) return;
+  player->renderMode = VideoRenderMode::RenderTexture;
+  player->targetTexture = Data::videoTexture();
+  player->sendFrameReadyEvents = true;
+  player->RemoveFrameReadyHandler(*this);
+  Ref<ScanController> self(this);
+  player->AddFrameReadyHandler(*this, [self](VideoPlayer& source, long long index) {
+    if (ScanController* c = self.get()) c->VidframeReady(source, index);
+  });
+}
+
 void ScanController::SetPlayImgActive() {
   if (RawImage* img = playImg.get()) img->object()->SetActive(true);
 }
@@ -241,17 +254,7 @@ Routine ScanController::PlayPage(ScanData data) {
   isPlayAll = false;
   if (Text* t = progressTimer.get()) t->SetText("");
   SetCollectedColors(1);
-  VideoPlayer* first = SharedPlayer();
-  if (first) {
-    first->renderMode = VideoRenderMode::RenderTexture;
-    first->targetTexture = Data::videoTexture();
-    first->sendFrameReadyEvents = true;
-    first->RemoveFrameReadyHandler(*this);
-    Ref<ScanController> self(this);
-    first->AddFrameReadyHandler(*this, [self](VideoPlayer& source, long long index) {
-      if (ScanController* c = self.get()) c->VidframeReady(source, index);
-    });
-  }
+  PrepareVideoPlayer();
   if (data.record) targetSource = data.record;
   recordStatus = Enums::recordStatus::normalPlay;
   RecordController(recordStatus);
@@ -276,7 +279,7 @@ Routine ScanController::PlayPage(ScanData data) {
       recordStatus = Enums::recordStatus::allStop;
       RecordController(recordStatus);
       player->SetTime(0);
-      isRecording = false;
+      if (isRecording) StopRecord();
       SetPlayImgActive();
     }
     Slider* slider = playSlide.get();

@@ -1,6 +1,6 @@
 // The playback states of the scan screen as the playback view shows them (the three buttons,
 // their mirrors and the slider) and as the shared video player and the page's recording player
-// follow them. Capturing the microphone in the recording state belongs to the voice recorder.
+// follow them; the recording state captures the microphone through the voice recorder.
 #include "content/video_manager.h"
 #include "core/data.h"
 #include "platform/engine/object.h"
@@ -41,18 +41,21 @@ void SetUsable(Image* slot, bool usable) {
 
 }  // namespace
 
+void ScanController::SetRightButton(bool hasRecord) {
+  const Color noted = hasRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1};
+  for (std::size_t i = 0; i < playImgs.size(); ++i) {
+    Image* img = playImgs[i].get();
+    if (!img || (img->object()->name != "btn_PosRight" && img->object()->name != "imgPosRight")) continue;
+    imgOrigin[i] = noted;
+    imgTrans[i] = Color{noted.r, noted.g, noted.b, 0};
+  }
+  SetUsable(recSlotRight.get(), hasRecord);
+}
+
 void ScanController::RecordController(Enums::recordStatus status) {
   Slider* slider = playSlide.get();
   if (playInfo.size() == 1) {
-    const bool hasRecord = static_cast<bool>(playInfo.front().record);
-    const Color noted = hasRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1};
-    for (std::size_t i = 0; i < playImgs.size(); ++i) {
-      Image* img = playImgs[i].get();
-      if (!img || (img->object()->name != "btn_PosRight" && img->object()->name != "imgPosRight")) continue;
-      imgOrigin[i] = noted;
-      imgTrans[i] = Color{noted.r, noted.g, noted.b, 0};
-    }
-    SetUsable(recSlotRight.get(), hasRecord);
+    SetRightButton(static_cast<bool>(playInfo.front().record));
 
     SpritePtr left = normalPlaySP, mid = recordRunSP, right = voicePlaySP;
     bool sides = true, usable = true;
@@ -113,6 +116,7 @@ void ScanController::RecordController(Enums::recordStatus status) {
         voice->volume = 1;
         voice->Stop();
       }
+      if (isRecording) StopRecord();
       break;
     case Status::normalPlay:
       if (player) {
@@ -161,6 +165,13 @@ void ScanController::RecordController(Enums::recordStatus status) {
       if (voice) {
         voice->volume = 0;
         voice->Stop();
+      }
+      StartRecord();
+      // Without a capture (no microphone, the permission refused) the recording ends at once
+      // and nothing is written, so the page's old recording stays.
+      if (!isRecording) {
+        recordStatus = Status::allStop;
+        RecordController(Status::allStop);
       }
       break;
   }

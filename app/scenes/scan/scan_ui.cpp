@@ -64,6 +64,8 @@ void BuildPlayCell(Object* root, ScanController* scan) {
   slider->SetValueWithoutNotify(0);
   slideObj->AddComponent<ScanSlider>();
   scan->playSlide = slider;
+  scan->playSlideInnerFront = RectTransformOf(area);
+  scan->playSlideInnerBack = RectTransformOf(background);
 
   AddText(Box(controls, "noLo_Timer", {0.5f, 0}, {0, 560}, {700, 70}), "", 40);
 

@@ -1,0 +1,161 @@
+// The three playback buttons (narration, record, my voice) and the voice recorder: a capture of
+// the microphone for the whole page, saved as the page's WAV file and handed to the page's
+// recording player.
+#include <cmath>
+
+#include "content/video_manager.h"
+#include "core/data.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/media/video_player.h"
+#include "platform/media/wav.h"
+#include "platform/services/application.h"
+#include "platform/services/microphone.h"
+#include "scan/scan_controller.h"
+
+namespace arbook {
+
+namespace {
+
+using Status = Enums::recordStatus;
+
+}  // namespace
+
+VideoPlayer* ScanController::SharedVideoPlayer() {
+  if (!Data::data()) return nullptr;
+  VideoManager* videos = Data::videoManager();
+  if (!videos) return nullptr;
+  if (VideoPlayer* player = videos->player.get()) return player;
+  return videos->object()->GetComponent<VideoPlayer>();
+}
+
+std::string ScanController::RecordPath(const std::string& pageName) {
+  const std::string book = pageName.substr(0, pageName.find('_'));
+  return Application::persistentDataPath() + "/record/" + book + "/" + pageName + ".wav";
+}
+
+void ScanController::RecordStatus(Enums::recordStatus status) {
+  recordStatus = status;
+  RecordController(status);
+}
+
+namespace {
+
+// Back to the start of the video: a player that is not at 0 is stopped.
+void Rewind() {
+  if (VideoPlayer* player = ScanController::SharedVideoPlayer(); player && player->time() != 0) player->Stop();
+}
+
+}  // namespace
+
+void ScanController::PosLeft() {
+  switch (recordStatus) {
+    case Status::nothing:
+    case Status::allStop:
+    case Status::voicePlay:
+    case Status::voicePause:
+      Rewind();
+      RecordStatus(Status::normalPlay);
+      break;
+    case Status::normalPlay:
+      RecordStatus(Status::normalPause);
+      break;
+    case Status::normalPause:
+      RecordStatus(Status::normalPlay);
+      break;
+    case Status::recording:
+      break;
+  }
+}
+
+void ScanController::PosMid() {
+  if (isPlayAll) {
+    switch (recordStatus) {
+      case Status::normalPlay:
+        RecordStatus(Status::normalPause);
+        break;
+      case Status::normalPause:
+        RecordStatus(Status::normalPlay);
+        break;
+      case Status::voicePlay:
+        RecordStatus(Status::voicePause);
+        break;
+      case Status::voicePause:
+        RecordStatus(Status::voicePlay);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (recordStatus == Status::recording) {
+    RecordStatus(Status::allStop);
+    return;
+  }
+  Rewind();
+  RecordStatus(Status::recording);
+}
+
+void ScanController::PosRight() {
+  switch (recordStatus) {
+    case Status::nothing:
+    case Status::allStop:
+    case Status::normalPlay:
+    case Status::normalPause:
+      Rewind();
+      RecordStatus(Status::voicePlay);
+      break;
+    case Status::voicePlay:
+      RecordStatus(Status::voicePause);
+      break;
+    case Status::voicePause:
+      RecordStatus(Status::voicePlay);
+      break;
+    case Status::recording:
+      break;
+  }
+}
+
+void ScanController::StartRecord() {
+  isRecording = true;
+  recAudio = nullptr;
+  if (playInfo.empty()) {
+    isRecording = false;
+    return;
+  }
+  const ScanData& page = playInfo.front();
+  // A record without a length plays by its clip's own length, and is recorded by it too.
+  const double length = page.length > 0 ? page.length : (page.clip ? page.clip->length : 0);
+  const MicrophoneCapture capture = Microphone::Start(static_cast<int>(std::ceil(length)), kRecordFrequency);
+  if (!capture.ok()) {
+    isRecording = false;
+    return;
+  }
+  recAudio = capture.clip;
+}
+
+void ScanController::StopRecord() {
+  if (!isRecording) return;
+  isRecording = false;
+  Microphone::End();
+  if (!recAudio || playInfo.empty()) return;
+  ScanData& page = playInfo.front();
+  // A file that cannot be written leaves the old recording, on disk and in the player.
+  if (!WriteWav(RecordPath(page.pageName), *recAudio)) return;
+  if (AudioSource* player = page.record.get()) {
+    player->SetClip(recAudio);
+    targetSource = player;
+    return;
+  }
+  Object* target = Engine::Current() ? Engine::Current()->FindObject(page.pageName, true) : nullptr;
+  if (!target) return;
+  // The page media store hands out the first audio player of the target, so there is one.
+  AudioSource* player = target->GetComponent<AudioSource>();
+  if (!player) player = target->AddComponent<AudioSource>();
+  player->SetClip(recAudio);
+  page.record = player;
+  targetSource = player;
+  SetRightButton(true);
+}
+
+}  // namespace arbook
