@@ -12,38 +12,24 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/handle.h"
 #include "platform/services/ar_camera.h"
-#include "platform/services/ar_kit.h"
+#include "platform/services/ar_kit_base.h"
 
 namespace arbook::opencv {
 
-class OpenCvArKit : public ArKit, public FrameHook {
+class OpenCvArKit : public ArKitBase, public FrameHook {
  public:
   explicit OpenCvArKit(PipelineOptions options = {}) : options_(options) {}
   ~OpenCvArKit() override;
 
-  void SetDelayedInitialization(bool delayed) override { delayedInitialization_ = delayed; }
-  ArCamera* EnableCamera(Object& arCam) override;
-  void SetCameraBehaviourEnabled(bool enabled) override;
-  bool cameraBehaviourEnabled() const override;
   void Init() override;
-  bool isStarted() const override { return started_; }
-  int RegisterStartedCallback(std::function<void()> callback) override;
-  void UnregisterStartedCallback(int id) override;
   ObjectTracker* GetObjectTracker() override { return tracker_.get(); }
   std::vector<Trackable*> GetTrackables() const override;
-  Object* BackgroundPlane() const override { return plane_.get(); }
 
   // The frame hook: runs the tracker's hand-over (FramePhase::PollDevices).
   void Run() override;
 
  private:
   PipelineOptions options_;
-  bool delayedInitialization_ = true;
-  bool started_ = false;
-  int nextCallbackId_ = 1;
-  std::map<int, std::function<void()>> startedCallbacks_;
-  Ref<ArCamera> camera_;
-  Ref<Object> plane_;
   std::unique_ptr<OpenCvObjectTracker> tracker_;
 };
 

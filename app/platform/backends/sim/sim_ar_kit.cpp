@@ -2,7 +2,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
-#include "platform/services/ar_background_plane.h"
 #include "platform/services/trackable.h"
 
 namespace arbook {
@@ -27,55 +26,12 @@ bool Recognised(int status) { return status >= 2 && status <= 4; }
 
 }  // namespace
 
-ArCamera* SimArKit::EnableCamera(Object& arCam) {
-  ArCamera* camera = arCam.GetComponent<ArCamera>();
-  if (!camera) camera = arCam.AddComponent<ArCamera>();
-  camera->SetEnabled(true);
-  camera_ = camera;
-  if (!plane_) {
-    // The camera picture fills a plane behind the content, far in front of the camera.
-    Object* plane = Object::Create("BackgroundPlane", &arCam);
-    plane->AddComponent<ArBackgroundPlane>();
-    plane->transform().SetLocalPosition({0, 0, 10});
-    plane_ = plane;
-  }
-  return camera;
-}
-
-void SimArKit::SetCameraBehaviourEnabled(bool enabled) {
-  if (ArCamera* camera = camera_.get()) camera->SetEnabled(enabled);
-}
-
-bool SimArKit::cameraBehaviourEnabled() const {
-  ArCamera* camera = camera_.get();
-  return camera && camera->enabled();
-}
-
 void SimArKit::Init() {
   ++initCount_;
-  if (started_) return;
-  if (!tracker_) {
-    tracker_ = std::make_unique<SimObjectTracker>([this]() -> Scene* {
-      ArCamera* camera = camera_.get();
-      return camera ? camera->object()->scene() : nullptr;
-    });
-  }
-  started_ = true;
-  // A callback may register or remove callbacks; the ones present now are called.
-  auto callbacks = startedCallbacks_;
-  for (auto& [id, callback] : callbacks)
-    if (startedCallbacks_.count(id)) callback();
+  if (isStarted()) return;
+  if (!tracker_) tracker_ = std::make_unique<SimObjectTracker>([this] { return CameraScene(); });
+  ReportStarted();
 }
-
-int SimArKit::RegisterStartedCallback(std::function<void()> callback) {
-  if (!callback) return 0;
-  const int id = nextCallbackId_++;
-  startedCallbacks_[id] = callback;
-  if (started_) callback();
-  return id;
-}
-
-void SimArKit::UnregisterStartedCallback(int id) { startedCallbacks_.erase(id); }
 
 std::vector<Trackable*> SimArKit::GetTrackables() const {
   return tracker_ ? tracker_->Trackables() : std::vector<Trackable*>{};
@@ -93,7 +49,7 @@ SimArKit::Report SimArKit::ReportStatus(const std::string& name, int status) {
   if (Recognised(status)) {
     Vector3 position{0, 0, kTargetDistance};
     Quaternion rotation = Quaternion::Euler(-90, 0, 0);
-    if (ArCamera* camera = camera_.get()) {
+    if (ArCamera* camera = this->camera()) {
       const Transform& c = camera->object()->transform();
       position = c.TransformPoint(position);
       rotation = c.rotation() * rotation;
@@ -110,12 +66,8 @@ const std::vector<std::string>& SimArKit::trackerHistory() const {
 }
 
 void SimArKit::Reset() {
-  delayedInitialization_ = true;
-  started_ = false;
+  ResetBase();
   initCount_ = 0;
-  startedCallbacks_.clear();
-  camera_.reset();
-  plane_.reset();
   tracker_.reset();
 }
 

@@ -13,23 +13,15 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 #include "platform/services/ar_camera.h"
-#include "platform/services/ar_kit.h"
+#include "platform/services/ar_kit_base.h"
 
 namespace arbook {
 
-class SimArKit : public ArKit {
+class SimArKit : public ArKitBase {
  public:
-  void SetDelayedInitialization(bool delayed) override { delayedInitialization_ = delayed; }
-  ArCamera* EnableCamera(Object& arCam) override;
-  void SetCameraBehaviourEnabled(bool enabled) override;
-  bool cameraBehaviourEnabled() const override;
   void Init() override;
-  bool isStarted() const override { return started_; }
-  int RegisterStartedCallback(std::function<void()> callback) override;
-  void UnregisterStartedCallback(int id) override;
   ObjectTracker* GetObjectTracker() override { return tracker_.get(); }
   std::vector<Trackable*> GetTrackables() const override;
-  Object* BackgroundPlane() const override { return plane_.get(); }
 
   // ---- driving the sim ----
   enum class Report { Delivered, TrackerStopped, UnknownTarget };
@@ -40,7 +32,6 @@ class SimArKit : public ArKit {
   void Reset();
 
   // ---- observations ----
-  bool delayedInitialization() const { return delayedInitialization_; }
   int initCount() const { return initCount_; }
   // Starts and stops of the tracker since the last Reset.
   const std::vector<std::string>& trackerHistory() const;
@@ -48,13 +39,7 @@ class SimArKit : public ArKit {
   static constexpr float kTargetDistance = 0.5f;
 
  private:
-  bool delayedInitialization_ = true;
-  bool started_ = false;
   int initCount_ = 0;
-  int nextCallbackId_ = 1;
-  std::map<int, std::function<void()>> startedCallbacks_;
-  Ref<ArCamera> camera_;
-  Ref<Object> plane_;
   std::unique_ptr<SimObjectTracker> tracker_;
 };
 
