@@ -12,6 +12,14 @@
 
 namespace arbook {
 
+// Gives a recognised target's object its world pose; the printed width is its uniform scale.
+inline void PlaceTarget(Object& target, Vector3 position, Quaternion rotation, float printedWidth) {
+  Transform& t = target.transform();
+  t.SetPosition(position);
+  t.SetRotation(rotation);
+  t.SetLocalScale({printedWidth, printedWidth, printedWidth});
+}
+
 class ArKitBase : public ArKit {
  public:
   void SetDelayedInitialization(bool delayed) override { delayedInitialization_ = delayed; }

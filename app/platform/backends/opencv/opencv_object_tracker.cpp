@@ -6,27 +6,10 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/service.h"
 #include "platform/services/application.h"
+#include "platform/services/ar_kit_base.h"
 #include "platform/services/settings.h"
 
 namespace arbook::opencv {
-
-namespace {
-
-// Gives obj the world pose (position, rotation, uniform scale) whatever its parent is.
-void SetWorldPose(Object& obj, Vector3 position, Quaternion rotation, float scale) {
-  Transform& t = obj.transform();
-  if (Object* parent = obj.parent()) {
-    const Transform& p = parent->transform();
-    t.SetLocalPosition(p.InverseTransformPoint(position));
-    t.SetLocalRotation(p.rotation().Inverse() * rotation);
-  } else {
-    t.SetLocalPosition(position);
-    t.SetLocalRotation(rotation);
-  }
-  t.SetLocalScale({scale, scale, scale});
-}
-
-}  // namespace
 
 OpenCvObjectTracker::OpenCvObjectTracker(std::function<Scene*()> targetScene, PipelineOptions options)
     : targetScene_(std::move(targetScene)), options_(options) {}
@@ -112,7 +95,7 @@ void OpenCvObjectTracker::Poll(Object* camera, double time) {
           position = c.position() + c.rotation() * position;
           rotation = c.rotation() * rotation;
         }
-        SetWorldPose(*trackable->object(), position, rotation, trackable->size().x);
+        PlaceTarget(*trackable->object(), position, rotation, trackable->size().x);
       } else if (trackable->status() == TrackableStatus::NoPose) {
         continue;  // no pose to show it at yet
       }

@@ -8,20 +8,6 @@ namespace arbook {
 
 namespace {
 
-// Gives obj the world pose (position, rotation, uniform scale) whatever its parent is.
-void SetWorldPose(Object& obj, Vector3 position, Quaternion rotation, float scale) {
-  Transform& t = obj.transform();
-  if (Object* parent = obj.parent()) {
-    const Transform& p = parent->transform();
-    t.SetLocalPosition(p.InverseTransformPoint(position));
-    t.SetLocalRotation(p.rotation().Inverse() * rotation);
-  } else {
-    t.SetLocalPosition(position);
-    t.SetLocalRotation(rotation);
-  }
-  t.SetLocalScale({scale, scale, scale});
-}
-
 bool Recognised(int status) { return status >= 2 && status <= 4; }
 
 }  // namespace
@@ -54,7 +40,7 @@ SimArKit::Report SimArKit::ReportStatus(const std::string& name, int status) {
       position = c.TransformPoint(position);
       rotation = c.rotation() * rotation;
     }
-    SetWorldPose(*found->object(), position, rotation, found->size().x);
+    PlaceTarget(*found->object(), position, rotation, found->size().x);
   }
   found->SetStatus(static_cast<TrackableStatus>(status));
   return Report::Delivered;
