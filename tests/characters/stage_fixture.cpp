@@ -13,23 +13,13 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/base_scene.h"
 #include "shell/main_controller.h"
+#include "common/scene_search.h"
 
 namespace arbook::test {
 
-namespace {
-
-std::filesystem::path FreshDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("arbook-stage-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-}  // namespace
-
 StageFixture::StageFixture() {
   InstallLibraryBackends();
-  dataDir = FreshDir();
+  dataDir = FreshTestDir("arbook-stage-");
   AppEnvironment& env = Application::environment();
   env.persistentDataPath = dataDir.string();
   env.assetsPath = ARBOOK_SHARE_DIR;

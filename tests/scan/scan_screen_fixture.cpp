@@ -16,28 +16,9 @@
 #include "scenes/base_scene.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
+#include "common/scene_search.h"
 
 namespace arbook::test {
-
-namespace {
-
-std::filesystem::path FreshDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() / ("arbook-scan-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-void Walk(Object* o, const std::string& name, Object*& found) {
-  if (found || !o) return;
-  if (o->name == name) {
-    found = o;
-    return;
-  }
-  for (const auto& c : o->children()) Walk(c.get(), name, found);
-}
-
-}  // namespace
 
 Object* StageDouble::Open(Enums::CharacterType type, Object* spawnLoc) {
   calls.push_back("Open " + std::to_string(static_cast<int>(type)) + (spawnLoc ? " " + spawnLoc->name : ""));
@@ -54,7 +35,7 @@ void StageDouble::Relocate(Object&) { calls.push_back("Relocate"); }
 
 ScanScreenFixture::ScanScreenFixture() {
   InstallLibraryBackends();
-  dataDir = FreshDir();
+  dataDir = FreshTestDir("arbook-scan-");
   AppEnvironment& env = Application::environment();
   env.persistentDataPath = dataDir.string();
   env.assetsPath = ARBOOK_SHARE_DIR;
@@ -166,9 +147,7 @@ Object* ScanScreenFixture::Find(const std::string& name) const {
 }
 
 Object* ScanScreenFixture::Find(Object* root, const std::string& name) {
-  Object* found = nullptr;
-  Walk(root, name, found);
-  return found;
+  return FindNamed(root, name);
 }
 
 Button* ScanScreenFixture::PageButton(const std::string& name) const {
