@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/engine_fixture.h"
+#include "common/external_reader.h"
 #include "platform/backends/sim/sim_service_set.h"
 #include "platform/backends/sim/sim_services.h"
 #include "platform/engine/atomic_file.h"
@@ -27,39 +28,19 @@
 namespace arbook {
 namespace {
 
+using test::HaveTool;
+using test::Le16;
+using test::Le32;
+using test::Output;
+
 namespace fs = std::filesystem;
 
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-  return v;
-}
-std::uint16_t Le16(const std::string& b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-}
 std::int16_t Sample(const std::string& b, std::size_t index) { return static_cast<std::int16_t>(Le16(b, 44 + 2 * index)); }
 
 std::string ReadAll(const fs::path& p) {
   std::string bytes;
   EXPECT_TRUE(ReadWholeFile(p.string(), bytes)) << p;
   return bytes;
-}
-
-bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Standard output of a command, with its exit status.
-std::string Output(const std::string& command, int& status) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return out;
-  }
-  std::array<char, 4096> buffer{};
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  status = pclose(pipe);
-  return out;
 }
 
 class WavTest : public testing::EngineFixture {
