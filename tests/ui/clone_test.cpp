@@ -1,6 +1,7 @@
-// Engine::Clone and the widgets: a copy takes every setting of every widget kind. Each widget
-// keeps what a copy takes in one settings aggregate, so comparing the aggregates compares every
-// setting, including one added later.
+// Engine::Clone and the widgets: a copy takes every setting of every widget kind, and its
+// handles into the copied subtree point at the copy's parts. Each widget keeps what a copy
+// takes in one settings aggregate, so comparing the aggregates compares every setting,
+// including one added later.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,8 +29,26 @@ bool IsDefault(const S& s) {
   return s == S{};
 }
 
+// The original's objects and components paired with the copy's, position by position.
+void PairTrees(const Object& original, Object& copy, RefRemap& remap) {
+  remap.Add(original, copy);
+  ASSERT_EQ(original.components().size(), copy.components().size()) << original.name;
+  for (std::size_t i = 0; i < original.components().size(); ++i)
+    remap.Add(*original.components()[i], *copy.components()[i]);
+  ASSERT_EQ(original.children().size(), copy.children().size()) << original.name;
+  for (std::size_t i = 0; i < original.children().size(); ++i)
+    PairTrees(*original.children()[i], *copy.children()[i], remap);
+}
+
+// The original's settings with their handles moved as a copy's must be.
+template <class S>
+S Moved(S settings, const RefRemap& remap) {
+  if constexpr (requires { settings.RemapRefs(remap); }) settings.RemapRefs(remap);
+  return settings;
+}
+
 template <class W>
-void ExpectSameSettings(const Component& originalComponent, const Component* copyComponent) {
+void ExpectSameSettings(const Component& originalComponent, const Component* copyComponent, const RefRemap& remap) {
   const auto& original = dynamic_cast<const W&>(originalComponent);
   const auto* copy = dynamic_cast<const W*>(copyComponent);
   ASSERT_NE(copy, nullptr) << "the copy lacks the widget";
@@ -42,13 +61,15 @@ void ExpectSameSettings(const Component& originalComponent, const Component* cop
   if constexpr (std::is_base_of_v<Selectable, W>) {
     EXPECT_FALSE(IsDefault(original.selectableSettings())) << "the case leaves the control settings at their defaults";
     EXPECT_TRUE(copy->selectableSettings() == original.selectableSettings());
-    // A target graphic on another object is shared with the original.
-    EXPECT_NE(original.targetGraphic(), nullptr);
-    EXPECT_EQ(copy->targetGraphic(), original.targetGraphic());
+    // The target graphic sits on a part below the widget, so the copy's is the copy's part.
+    ASSERT_NE(original.targetGraphic(), nullptr);
+    ASSERT_NE(copy->targetGraphic(), nullptr);
+    EXPECT_NE(copy->targetGraphic(), original.targetGraphic());
+    EXPECT_TRUE(copy->targetGraphic()->object()->IsChildOf(copy->object()));
   }
   if constexpr (requires { original.settings(); }) {
     EXPECT_FALSE(IsDefault(original.settings())) << "the case leaves the widget's settings at their defaults";
-    EXPECT_TRUE(copy->settings() == original.settings());
+    EXPECT_TRUE(copy->settings() == Moved(original.settings(), remap));
   }
 }
 
@@ -57,7 +78,7 @@ struct WidgetCase {
   // Puts the widget on `obj` with its settings off their defaults; the parts it points at go
   // below `obj`, so they are copied too.
   std::function<Component*(Object& obj)> make;
-  std::function<void(const Component& original, const Component* copy)> compare;
+  std::function<void(const Component& original, const Component* copy, const RefRemap& remap)> compare;
 };
 
 class CloneTest : public EngineFixture {
@@ -247,8 +268,41 @@ TEST_F(CloneTest, TheCopyOfEveryWidgetKindTakesEverySetting) {
     // The widget sits where it sat on the original.
     std::size_t index = 0;
     while (sourceComponents[index].get() != widget) ++index;
-    c.compare(*widget, copyComponents[index].get());
+    RefRemap remap;
+    PairTrees(*source, *copy, remap);
+    c.compare(*widget, copyComponents[index].get(), remap);
   }
+}
+
+TEST_F(CloneTest, HandlesIntoTheSubtreeFollowTheCopyAndOthersStay) {
+  Object* outside = AddBox("Outside", 0, 0, 50, 50);
+  Object* source = AddBox("Slider", 10, 20, 200, 100);
+  auto* slider = source->AddComponent<Slider>();
+  Object* fill = Part(*source, "Fill");
+  slider->SetFillRect(RectTransformOf(fill));
+  slider->SetHandleRect(RectTransformOf(outside));
+  slider->SetTargetGraphic(outside->AddComponent<Image>());
+  Step();
+
+  Object* copy = engine.Clone(*source, canvasObject());
+  auto* copied = copy->GetComponent<Slider>();
+  ASSERT_NE(copied, nullptr);
+  Object* copiedFill = copy->Find("Fill");
+  ASSERT_NE(copiedFill, nullptr);
+  EXPECT_EQ(copied->fillRect(), RectTransformOf(copiedFill));
+  EXPECT_EQ(copied->handleRect(), RectTransformOf(outside));
+  EXPECT_EQ(copied->targetGraphic(), outside->GetComponent<Image>());
+  // The original keeps its own parts.
+  EXPECT_EQ(slider->fillRect(), RectTransformOf(fill));
+
+  // A copy of the copy points into the second copy, and destroying the first leaves it whole.
+  Object* second = engine.Clone(*copy, canvasObject());
+  engine.Destroy(copy);
+  Step();
+  auto* secondSlider = second->GetComponent<Slider>();
+  ASSERT_NE(secondSlider, nullptr);
+  ASSERT_NE(secondSlider->fillRect(), nullptr);
+  EXPECT_EQ(secondSlider->fillRect()->object(), second->Find("Fill"));
 }
 
 }  // namespace

@@ -34,11 +34,14 @@ class Component : public Handled {
   // What the headless driver's dump prints for this component.
   virtual const char* Kind() const { return "Component"; }
   // Adds a copy of this component to `target` (for Engine::Clone); false when the component
-  // cannot be copied. Handles the copy holds still point where the original's did.
+  // cannot be copied. Handles the copy holds still point where the original's did until
+  // Engine::Clone, once the whole subtree is copied, calls RemapRefs on the copy.
   virtual bool CloneTo(Object& target) const {
     (void)target;
     return false;
   }
+  // Passes every handle the copy took from its original through `remap`.
+  virtual void RemapRefs(const RefRemap& remap) { (void)remap; }
 
   // Runs `routine` at once up to its first suspension; the frame loop resumes it from then on.
   RoutineHandle StartRoutine(Routine routine);

@@ -228,23 +228,35 @@ void Engine::DestroyNow(std::unique_ptr<Object> obj) {
 }
 
 namespace {
-std::unique_ptr<Object> CopyTree(const Object& src) {
+// Copies src's subtree; every original that got a copy goes into `remap`, and every copied
+// component into `copied`, so that their handles can be moved once the whole subtree exists.
+std::unique_ptr<Object> CopyTree(const Object& src, RefRemap& remap, std::vector<Component*>& copied) {
   auto copy = std::make_unique<Object>(src.name);
+  remap.Add(src, *copy);
   copy->layer = src.layer;
   copy->SetActive(src.activeSelf());
   copy->transform().SetLocalPosition(src.transform().localPosition());
   copy->transform().SetLocalRotation(src.transform().localRotation());
   copy->transform().SetLocalScale(src.transform().localScale());
-  for (auto& c : src.components()) c->CloneTo(*copy);
-  for (auto& ch : src.children()) {
-    auto kid = CopyTree(*ch);
-    copy->AddChild(std::move(kid));
+  for (auto& c : src.components()) {
+    const std::size_t before = copy->components().size();
+    if (!c->CloneTo(*copy) || copy->components().size() == before) continue;
+    Component* made = copy->components()[before].get();
+    remap.Add(*c, *made);
+    copied.push_back(made);
   }
+  for (auto& ch : src.children()) copy->AddChild(CopyTree(*ch, remap, copied));
   return copy;
 }
 }  // namespace
 
-Object* Engine::Clone(const Object& source, Object* parent) { return Instantiate(CopyTree(source), parent); }
+Object* Engine::Clone(const Object& source, Object* parent) {
+  RefRemap remap;
+  std::vector<Component*> copied;
+  auto tree = CopyTree(source, remap, copied);
+  for (Component* c : copied) c->RemapRefs(remap);
+  return Instantiate(std::move(tree), parent);
+}
 
 // ---- frame phases ------------------------------------------------------------------------
 

@@ -62,7 +62,8 @@ class Engine {
   Object* Instantiate(const std::string& templateName, Object* parent);
   Object* Instantiate(std::unique_ptr<Object> tree, Object* parent);
   // Copies a live subtree (names, active flags, transforms, the components that can be
-  // copied) under parent and starts it like Instantiate.
+  // copied) under parent and starts it like Instantiate. Handles the copies hold that point
+  // into the subtree point at the matching copies; others keep their targets.
   Object* Clone(const Object& source, Object* parent);
 
   // Look-ups across loaded scenes, the surviving objects included; depth first.

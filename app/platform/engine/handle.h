@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace arbook {
@@ -87,6 +88,27 @@ class Ref {
 
  private:
   HandleTable::Id id_;
+};
+
+// Where a copy's handles point: from each original in a copied subtree to its copy. A copied
+// component hands every handle it copied through this, so that a handle into the subtree
+// points into the copy, as the copy's own parts, and a handle to anything outside keeps
+// pointing there.
+class RefRemap {
+ public:
+  void Add(const Handled& original, Handled& copy) { copies_[Key(original.handleId())] = &copy; }
+
+  template <class T>
+  void operator()(Ref<T>& ref) const {
+    const auto it = copies_.find(Key(ref.id()));
+    if (it == copies_.end()) return;
+    // A copy of another kind than the handle's cannot stand in for it; the handle stays.
+    if (T* copy = dynamic_cast<T*>(it->second)) ref = Ref<T>(copy);
+  }
+
+ private:
+  static std::uint64_t Key(HandleTable::Id id) { return std::uint64_t(id.slot) << 32 | id.generation; }
+  std::unordered_map<std::uint64_t, Handled*> copies_;
 };
 
 }  // namespace arbook

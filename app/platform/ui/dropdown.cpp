@@ -255,4 +255,9 @@ void Dropdown::OnDestroy() {
   Selectable::OnDestroy();
 }
 
+void Dropdown::RemapRefs(const RefRemap& remap) {
+  Selectable::RemapRefs(remap);
+  settings_.RemapRefs(remap);
+}
+
 }  // namespace arbook

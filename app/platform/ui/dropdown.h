@@ -30,8 +30,8 @@ struct DropdownOption {
 
 class Dropdown : public Selectable, public PointerClickHandler {
  public:
-  // What a copy takes over (with the control's settings). The handles are copied as they are:
-  // a copy's still point at the original's parts (see Engine::Clone).
+  // What a copy takes over (with the control's settings); Engine::Clone moves the handles
+  // into the copy where they point into the copied subtree.
   struct Settings {
     std::vector<DropdownOption> options;
     int value = 0;
@@ -40,6 +40,13 @@ class Dropdown : public Selectable, public PointerClickHandler {
     Ref<Object> templateObject;
     Ref<Text> itemText;
     Ref<Image> itemImage;
+    void RemapRefs(const RefRemap& remap) {
+      remap(captionText);
+      remap(captionImage);
+      remap(templateObject);
+      remap(itemText);
+      remap(itemImage);
+    }
     friend bool operator==(const Settings&, const Settings&) = default;
   };
 
@@ -82,6 +89,7 @@ class Dropdown : public Selectable, public PointerClickHandler {
   void OnPointerClick(PointerEventData& data) override;
   // The copy has no listeners and no open list.
   bool CloneTo(Object& target) const override;
+  void RemapRefs(const RefRemap& remap) override;
 
  protected:
   void OnCreate() override;

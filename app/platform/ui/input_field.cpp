@@ -126,4 +126,9 @@ bool InputField::CloneTo(Object& target) const {
   return true;
 }
 
+void InputField::RemapRefs(const RefRemap& remap) {
+  Selectable::RemapRefs(remap);
+  settings_.RemapRefs(remap);
+}
+
 }  // namespace arbook

@@ -16,8 +16,8 @@ enum class InputContentType { Standard, Password };
 
 class InputField : public Selectable {
  public:
-  // What a copy takes over (with the control's settings). The handles are copied as they are:
-  // a copy's still point at the original's parts (see Engine::Clone).
+  // What a copy takes over (with the control's settings); Engine::Clone moves the handles
+  // into the copy where they point into the copied subtree.
   struct Settings {
     std::string text;
     int characterLimit = 0;
@@ -25,6 +25,10 @@ class InputField : public Selectable {
     char32_t asterisk = U'*';
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
+    void RemapRefs(const RefRemap& remap) {
+      remap(textComponent);
+      remap(placeholder);
+    }
     friend bool operator==(const Settings&, const Settings&) = default;
   };
 
@@ -65,6 +69,7 @@ class InputField : public Selectable {
   void OnDeselect() override;
   // The copy has no listeners and is not focused.
   bool CloneTo(Object& target) const override;
+  void RemapRefs(const RefRemap& remap) override;
 
  protected:
   void OnCreate() override;

@@ -12,11 +12,15 @@ namespace arbook {
 
 class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
  public:
-  // What a copy takes over. The handles are copied as they are:
-  // a copy's still point at the original's parts (see Engine::Clone).
+  // What a copy takes over; Engine::Clone moves the handles into the copy where they point
+  // into the copied subtree.
   struct Settings {
     Ref<RectTransform> content, viewport;
     bool horizontal = true, vertical = true;
+    void RemapRefs(const RefRemap& remap) {
+      remap(content);
+      remap(viewport);
+    }
     friend bool operator==(const Settings&, const Settings&) = default;
   };
 
@@ -51,6 +55,7 @@ class ScrollRect : public Component, public BeginDragHandler, public DragHandler
   void OnEndDrag(PointerEventData& data) override;
   // The copy has no listeners and is not being dragged.
   bool CloneTo(Object& target) const override;
+  void RemapRefs(const RefRemap& remap) override { settings_.RemapRefs(remap); }
 
  private:
   struct Bounds {

@@ -49,6 +49,8 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
  protected:
   // Gives the copy this control's settings, enabled state and target graphic.
   void CopySelectableTo(Selectable& copy) const;
+  // Controls with handles of their own call this from their override.
+  void RemapRefs(const RefRemap& remap) override { remap(targetGraphic_); }
   void OnDestroy() override;
 
  private:

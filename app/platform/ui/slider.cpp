@@ -149,4 +149,9 @@ bool Slider::CloneTo(Object& target) const {
   return true;
 }
 
+void Slider::RemapRefs(const RefRemap& remap) {
+  Selectable::RemapRefs(remap);
+  settings_.RemapRefs(remap);
+}
+
 }  // namespace arbook

@@ -12,13 +12,17 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 class Slider : public Selectable, public BeginDragHandler, public DragHandler {
  public:
-  // What a copy takes over (with the control's settings). The handles are copied as they are:
-  // a copy's still point at the original's parts (see Engine::Clone).
+  // What a copy takes over (with the control's settings); Engine::Clone moves the handles
+  // into the copy where they point into the copied subtree.
   struct Settings {
     float minValue = 0, maxValue = 1, value = 0;
     bool wholeNumbers = false;
     SliderDirection direction = SliderDirection::LeftToRight;
     Ref<RectTransform> fillRect, handleRect;
+    void RemapRefs(const RefRemap& remap) {
+      remap(fillRect);
+      remap(handleRect);
+    }
     friend bool operator==(const Settings&, const Settings&) = default;
   };
 
@@ -57,6 +61,7 @@ class Slider : public Selectable, public BeginDragHandler, public DragHandler {
   void OnDrag(PointerEventData& data) override;
   // The copy has no listeners.
   bool CloneTo(Object& target) const override;
+  void RemapRefs(const RefRemap& remap) override;
 
  protected:
   void OnCreate() override;

@@ -43,4 +43,9 @@ bool Toggle::CloneTo(Object& target) const {
   return true;
 }
 
+void Toggle::RemapRefs(const RefRemap& remap) {
+  Selectable::RemapRefs(remap);
+  settings_.RemapRefs(remap);
+}
+
 }  // namespace arbook

@@ -8,11 +8,12 @@ namespace arbook {
 
 class Toggle : public Selectable, public PointerClickHandler {
  public:
-  // What a copy takes over (with the control's settings). The graphic handle is copied as it
-  // is, so it still points at the original's (see Engine::Clone).
+  // What a copy takes over (with the control's settings); Engine::Clone moves the handles
+  // into the copy where they point into the copied subtree.
   struct Settings {
     bool isOn = false;
     Ref<Graphic> graphic;
+    void RemapRefs(const RefRemap& remap) { remap(graphic); }
     friend bool operator==(const Settings&, const Settings&) = default;
   };
 
@@ -32,6 +33,7 @@ class Toggle : public Selectable, public PointerClickHandler {
   void OnPointerClick(PointerEventData& data) override;
   // The copy has no listeners.
   bool CloneTo(Object& target) const override;
+  void RemapRefs(const RefRemap& remap) override;
 
  protected:
   void OnCreate() override;
