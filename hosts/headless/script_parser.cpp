@@ -221,8 +221,26 @@ bool Target(LineReader& r, Command& c) {
   int status = 0;
   if (!r.ReadWord("target name", name) || !r.ReadCount("status", 0, 4, status)) return false;
   c.words = {name};
-  c.numbers = {double(status)};
-  return r.ExpectEnd();
+  // Numbers: the status, the tilt in degrees, the distance in metres (0: the kit's own).
+  c.numbers = {double(status), 0, 0};
+  bool tiltSeen = false, atSeen = false;
+  while (!r.AtEnd()) {
+    std::string word;
+    double value = 0;
+    if (!r.ReadChoice({"tilt", "at"}, word)) return false;
+    if (word == "tilt") {
+      if (tiltSeen || !r.ReadNumber("DEGREES", value)) return tiltSeen ? r.Fail("tilt is given twice") : false;
+      if (value < 0 || value >= 90) return r.Fail("tilt DEGREES must be from 0 up to below 90");
+      c.numbers[1] = value;
+      tiltSeen = true;
+    } else {
+      if (atSeen || !r.ReadNumber("METRES", value)) return atSeen ? r.Fail("at is given twice") : false;
+      if (value < 0.05 || value > 10) return r.Fail("at METRES must be from 0.05 to 10");
+      c.numbers[2] = value;
+      atSeen = true;
+    }
+  }
+  return true;
 }
 
 bool Mic(LineReader& r, Command& c) {

@@ -13,7 +13,10 @@ void AddTargetCommand(ScriptRunner& runner) {
     SimArKit& sim = SimServices().arKit;
     if (Service<ArKit>::Get() != &sim)
       return CommandResult::Fail("target " + name + ": the AR kit runs on the camera, not on the script");
-    switch (sim.ReportStatus(name, static_cast<int>(c.numbers.at(0)))) {
+    SimArKit::View view;
+    view.tiltDegrees = static_cast<float>(c.numbers.at(1));
+    if (c.numbers.at(2) > 0) view.distance = static_cast<float>(c.numbers.at(2));
+    switch (sim.ReportStatus(name, static_cast<int>(c.numbers.at(0)), view)) {
       case SimArKit::Report::Delivered:
       case SimArKit::Report::TrackerStopped:
         return CommandResult::Ok();

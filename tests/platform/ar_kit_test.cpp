@@ -186,6 +186,20 @@ TEST_F(SimKitTest, ARecognisedTargetSitsHalfAMetreInFrontOfTheCameraFacingItAtIt
   EXPECT_NEAR(cover->object()->transform().position().z, 3 + SimArKit::kTargetDistance, 1e-5);
 }
 
+TEST_F(SimKitTest, ATiltedPageLeansItsFaceUpAndSitsAtTheGivenDistance) {
+  ASSERT_TRUE(Activate("Books"));
+  kit.GetObjectTracker()->Start();
+  // A page lying on a table, seen from above at 50 degrees: what stands on it leans back by
+  // 40 degrees from the screen's up.
+  kit.ReportStatus("BK02_00", 3, SimArKit::View{50, 0.9f});
+  const Transform& t = Find("BK02_00")->object()->transform();
+  const Vector3 up = t.rotation() * Vector3{0, 1, 0};
+  const float tilt = 50 * 3.14159265f / 180;
+  EXPECT_NEAR(up.y, std::sin(tilt), 1e-5);
+  EXPECT_NEAR(up.z, -std::cos(tilt), 1e-5);
+  EXPECT_NEAR(t.position().z, 0.9f, 1e-5);
+}
+
 TEST_F(SimKitTest, StartedCallbacksRunAtInitOrAtOnceWhenTheKitAlreadyRuns) {
   EXPECT_EQ(kit.GetObjectTracker(), nullptr);
   const int early = kit.RegisterStartedCallback([this] { calls.push_back("early"); });

@@ -23,7 +23,7 @@ std::vector<Trackable*> SimArKit::GetTrackables() const {
   return tracker_ ? tracker_->Trackables() : std::vector<Trackable*>{};
 }
 
-SimArKit::Report SimArKit::ReportStatus(const std::string& name, int status) {
+SimArKit::Report SimArKit::ReportStatus(const std::string& name, int status, View view) {
   Trackable* found = nullptr;
   for (Trackable* t : GetTrackables())
     if (t->targetName() == name) {
@@ -33,8 +33,8 @@ SimArKit::Report SimArKit::ReportStatus(const std::string& name, int status) {
   if (!found) return Report::UnknownTarget;
   if (!tracker_->IsActive()) return Report::TrackerStopped;
   if (Recognised(status)) {
-    Vector3 position{0, 0, kTargetDistance};
-    Quaternion rotation = Quaternion::Euler(-90, 0, 0);
+    Vector3 position{0, 0, view.distance};
+    Quaternion rotation = Quaternion::Euler(-90 + view.tiltDegrees, 0, 0);
     if (ArCamera* camera = this->camera()) {
       const Transform& c = camera->object()->transform();
       position = c.TransformPoint(position);

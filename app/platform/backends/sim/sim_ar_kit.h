@@ -1,8 +1,9 @@
 #pragma once
 // The sim AR kit: initialises at once, loads target lists from the app's assets, and takes the
 // status of each target from the script (the driver's `target NAME STATUS`) or a test. A
-// report counts only while the object tracker runs; a recognised target is placed at a fixed
-// pose half a metre in front of the AR camera, facing it, scaled by its printed width.
+// report counts only while the object tracker runs; a recognised target is placed half a metre
+// in front of the AR camera, facing it (or tilted back, as a book lying on a table is seen),
+// scaled by its printed width.
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,9 +26,18 @@ class SimArKit : public ArKitBase {
 
   // ---- driving the sim ----
   enum class Report { Delivered, TrackerStopped, UnknownTarget };
+  static constexpr float kTargetDistance = 0.5f;
+  // How a recognised page is seen: its centre `distance` metres straight ahead, its top edge
+  // turned away from the camera by `tiltDegrees` (0: the page faces the camera, and what
+  // stands on it points at the lens).
+  struct View {
+    float tiltDegrees = 0;
+    float distance = kTargetDistance;
+  };
   // The kit sees target `name` (as the data set spells it) in `status`; statuses outside 0..4
   // are passed on as they are.
-  Report ReportStatus(const std::string& name, int status);
+  Report ReportStatus(const std::string& name, int status, View view);
+  Report ReportStatus(const std::string& name, int status) { return ReportStatus(name, status, View()); }
   // Forgets everything, as at process start.
   void Reset();
 
@@ -35,8 +45,6 @@ class SimArKit : public ArKitBase {
   int initCount() const { return initCount_; }
   // Starts and stops of the tracker since the last Reset.
   const std::vector<std::string>& trackerHistory() const;
-
-  static constexpr float kTargetDistance = 0.5f;
 
  private:
   int initCount_ = 0;
