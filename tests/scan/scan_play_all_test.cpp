@@ -154,7 +154,9 @@ TEST_F(ScanPlayAll, APageOf20Point6SecondsFadesOutOverItsLast1Point2SecondsOf20)
   while (screen->recordI == 0) {
     lastTime = Player()->time();
     if (fadeStart < 0 && screen->isFade) fadeStart = lastTime;
-    if (fadeStart < 0) EXPECT_EQ(FadeAlpha(), 0) << lastTime;
+    if (fadeStart < 0) {
+      EXPECT_EQ(FadeAlpha(), 0) << lastTime;
+    }
     Step();
     ASSERT_LT(lastTime, 20.5) << "the page was not left at 20 s";
   }

@@ -284,8 +284,12 @@ TEST_F(ScanRecording, TheButtonsMoveBetweenTheStatesAndRewindWhereTheyShould) {
     } else {
       EXPECT_NEAR(Player()->time(), before, 0.05);
     }
-    if (c.to == Status::voicePlay) EXPECT_EQ(screen->recSlotRight->sprite(), screen->normalPauseSP);
-    if (c.to == Status::normalPlay) EXPECT_EQ(screen->recSlotLeft->sprite(), screen->normalPauseSP);
+    if (c.to == Status::voicePlay) {
+      EXPECT_EQ(screen->recSlotRight->sprite(), screen->normalPauseSP);
+    }
+    if (c.to == Status::normalPlay) {
+      EXPECT_EQ(screen->recSlotLeft->sprite(), screen->normalPauseSP);
+    }
     if (c.to == Status::recording) screen->PosMid();
     Player()->Stop();
   }
