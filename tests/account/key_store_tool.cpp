@@ -43,9 +43,9 @@ int UseStore(const std::string& command, const std::string& text) {
   Settings settings;
   settings.LoadEnvironment();
   std::unique_ptr<SecureKeyStore> store = MakeHostKeyStore(settings, /*desktop=*/true);
-  const auto* service = dynamic_cast<secret::SecretServiceKeyStore*>(store.get());
+  auto* service = dynamic_cast<secret::SecretServiceKeyStore*>(store.get());
   const auto result = command == "seal" ? store->Protect(text) : store->Unprotect(text);
-  const bool usesService = service && const_cast<secret::SecretServiceKeyStore*>(service)->UsesSecretService();
+  const bool usesService = service && service->UsesSecretService();
   std::cout << (usesService ? "secret service" : "key file") << "\n";
   if (!result) return 2;
   std::cout << *result << "\n";
