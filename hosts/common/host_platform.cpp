@@ -5,6 +5,7 @@
 #include "platform/backends/freetype/freetype_font_face.h"
 #include "platform/backends/gltf/gltf_model_codec.h"
 #include "platform/backends/png/png_codec.h"
+#include "platform/backends/secret/secret_service_key_store.h"
 #include "platform/backends/sim/sim_services.h"
 #include "platform/backends/xdg/xdg_share_gallery.h"
 #include "platform/backends/sim/sim_device_services.h"
@@ -66,8 +67,14 @@ std::string HostKeyFile(const Settings& settings) {
   return settings.keyFile.empty() ? sodium::KeyFileStore::DefaultPath() : settings.keyFile;
 }
 
+std::unique_ptr<SecureKeyStore> MakeHostKeyStore(const Settings& settings, bool desktop) {
+  if (desktop && settings.keyStore != "file")
+    return std::make_unique<secret::SecretServiceKeyStore>(HostKeyFile(settings));
+  return std::make_unique<sodium::KeyFileStore>(HostKeyFile(settings));
+}
+
 HostDeviceServices::HostDeviceServices(const Settings& settings, bool desktop) {
-  keyStore_ = std::make_unique<sodium::KeyFileStore>(HostKeyFile(settings));
+  keyStore_ = MakeHostKeyStore(settings, desktop);
   if (desktop) {
     deviceId_ = std::make_unique<sodium::MachineDeviceId>();
     browser_ = std::make_unique<xdg::XdgBrowserOpener>();

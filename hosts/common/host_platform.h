@@ -49,10 +49,9 @@ class HostWeb {
   std::unique_ptr<WebPollHook> hook_;
 };
 
-// The account's device services while this object lives: the key store over its key file
-// (settings.keyFile, else the platform's default place), and on a desktop the machine's device
-// id and the xdg browser opener; without `desktop` (the headless driver) the sim device id
-// and the recording browser, so a run never opens a window.
+// The account's device services while this object lives: the key store (MakeHostKeyStore),
+// and on a desktop the machine's device id and the xdg browser opener; without `desktop` (the
+// headless driver) the sim device id and the recording browser, so a run never opens a window.
 class HostDeviceServices {
  public:
   HostDeviceServices(const Settings& settings, bool desktop);
@@ -71,5 +70,10 @@ class HostDeviceServices {
 
 // The key file a host uses for these settings: settings.keyFile, else the default place.
 std::string HostKeyFile(const Settings& settings);
+
+// The key store a host uses: on a desktop the Secret Service when one answers, falling back to
+// the key file (settings.keyStore "file" asks for the key file always); without `desktop` (the
+// headless driver, whose runs must repeat) the key file alone.
+std::unique_ptr<SecureKeyStore> MakeHostKeyStore(const Settings& settings, bool desktop);
 
 }  // namespace arbook

@@ -164,5 +164,22 @@ TEST(SettingsTest, OnlyAbsoluteHttpAddressesAreValid) {
   }
 }
 
+TEST_F(SettingsFileTest, KeyStoreIsAutoOrFile) {
+  struct Case {
+    const char* value;
+    bool valid;
+  };
+  for (const Case& c : {Case{"auto", true}, Case{"file", true}, Case{"File", false}, Case{"keyring", false}}) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(s.LoadFile(Write(std::string("key_store = \"") + c.value + "\"\n"), error)) << error;
+    EXPECT_EQ(s.keyStore, c.value);
+    EXPECT_EQ(s.Validate(error), c.valid) << c.value;
+    if (!c.valid) {
+      EXPECT_NE(error.find("key_store"), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace arbook

@@ -23,6 +23,7 @@ constexpr Key kKeys[] = {
     {"help_url", "ARBOOK_HELP_URL", &Settings::helpUrl},
     {"data_dir", "ARBOOK_DATA_DIR", &Settings::dataDir},
     {"key_file", "ARBOOK_KEY_FILE", &Settings::keyFile},
+    {"key_store", "ARBOOK_KEY_STORE", &Settings::keyStore},
 };
 
 const Key* FindKey(std::string_view name) {
@@ -166,6 +167,10 @@ bool Settings::Validate(std::string& error) const {
       error = std::string(n.name) + " \"" + n.url + "\" is not an http:// or https:// address";
       return false;
     }
+  }
+  if (!keyStore.empty() && keyStore != "auto" && keyStore != "file") {
+    error = "key_store \"" + keyStore + "\" is neither \"auto\" nor \"file\"";
+    return false;
   }
   return true;
 }

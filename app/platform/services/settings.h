@@ -19,6 +19,7 @@
 //   cx = 640.0
 //   cy = 360.0
 //   key_file    = "/home/me/.config/arbook/device.key"   (ARBOOK_KEY_FILE)
+//   key_store   = "file"                                 (ARBOOK_KEY_STORE)
 #include <functional>
 #include <string>
 
@@ -43,6 +44,9 @@ class Settings {
   // The secure key store's key file, outside the data directory; empty for the platform's
   // default place.
   std::string keyFile;
+  // Where a desktop keeps that key: "auto" (or empty) for the session's Secret Service when
+  // one answers, else the key file; "file" for the key file always.
+  std::string keyStore;
 
   // The instance the app reads. Hosts fill it in before the app starts.
   static Settings& Current();
