@@ -23,6 +23,7 @@ constexpr Key kKeys[] = {
     {"help_url", "ARBOOK_HELP_URL", &Settings::helpUrl},
     {"data_dir", "ARBOOK_DATA_DIR", &Settings::dataDir},
     {"key_file", "ARBOOK_KEY_FILE", &Settings::keyFile},
+    {"camera", "ARBOOK_CAMERA", &Settings::camera},
 };
 
 const Key* FindKey(std::string_view name) {
