@@ -26,6 +26,7 @@ bool ResolveHostSettings(const HostFacts& facts, const Settings::EnvLookup& env,
   if (facts.contentUrl) s.contentUrl = *facts.contentUrl;
   if (facts.accountUrl) s.accountUrl = *facts.accountUrl;
   if (facts.dataDir) s.dataDir = *facts.dataDir;
+  if (facts.camera) s.camera = *facts.camera;
   if (!s.Validate(error)) return false;
   out = std::move(s);
   return true;

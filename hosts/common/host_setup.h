@@ -19,8 +19,9 @@ struct HostFacts {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetsDir;
   std::optional<std::string> version;
-  // A camera source (a video device, a video file or a folder of pictures): the real AR kit
-  // then recognises targets in its pictures instead of the sim kit taking them from a script.
+  // A camera source (a video device, a video file or a folder of pictures), over the settings'
+  // one: the real AR kit then recognises targets in its pictures instead of the sim kit taking
+  // them from a script.
   std::optional<std::string> camera;
   std::string lang = "en";  // a language code ("en", "ko_KR"), mapped to the platform's name
   bool offline = false;

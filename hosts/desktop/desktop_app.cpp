@@ -38,8 +38,8 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
   // The camera is opened before the platform is set up, so that the 3D camera starts from
   // intrinsics that fit its pictures.
   HostCamera camera;
-  if (facts.camera && !camera.Open(*facts.camera, settings, error)) {
-    err << "arbook: --camera: " << error << "\n";
+  if (const std::string source = settings.camera; !source.empty() && !camera.Open(source, settings, error)) {
+    err << "arbook: " << (facts.camera ? "--camera" : "camera") << ": " << error << "\n";
     return kExitBadOption;
   }
 

@@ -95,8 +95,8 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
   // A camera source is opened before the platform is set up, so that the 3D camera starts from
   // intrinsics that fit its pictures.
   HostCamera camera;
-  if (facts.camera && !camera.Open(*facts.camera, settings, error)) {
-    err << "arbook-headless: --camera: " << error << "\n";
+  if (const std::string source = settings.camera; !source.empty() && !camera.Open(source, settings, error)) {
+    err << "arbook-headless: " << (facts.camera ? "--camera" : "camera") << ": " << error << "\n";
     return kExitBadScript;
   }
 

@@ -23,7 +23,8 @@ const char* const kDriverUsage =
     "  --dt SECONDS          frame time of one step (1/60)\n"
     "  --version STRING      the app's version string\n"
     "  --camera SOURCE       recognise AR targets in a camera source's pictures: a video device\n"
-    "                        (/dev/videoN), a video file or a folder of pictures (DIR[@FPS])\n"
+    "                        (/dev/videoN), a video file or a folder of pictures (DIR[@FPS]);\n"
+    "                        over the settings file's camera and ARBOOK_CAMERA\n"
     "  --verbose             print diagnostics of the engine and backends on standard error\n"
     "Exit status: 0 all expectations held, 1 one failed, 2 bad script or option.\n";
 

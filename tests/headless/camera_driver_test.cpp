@@ -1,11 +1,13 @@
 // The driver with a camera source: the real AR kit recognises a target in a folder of camera
 // pictures and its status shows in the tree, the screenshot shows the camera picture behind
 // the scene, the script's `target` command is refused, and a source that cannot be opened
-// stops the run before the first frame.
+// stops the run before the first frame. The source may come from the settings file or the
+// environment too, the flag winning.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <opencv2/imgcodecs.hpp>
@@ -103,16 +105,24 @@ class CameraDriverTest : public ::testing::Test {
     std::istringstream in(script);
     out.str("");
     err.str("");
-    return RunDriver(o, App(), {in, out, err}, [](const char*) -> const char* { return nullptr; });
+    return RunDriver(o, App(), {in, out, err}, [this](const char* name) -> const char* {
+      auto it = env.find(name);
+      return it == env.end() ? nullptr : it->second.c_str();
+    });
+  }
+  std::vector<std::string> Args() {
+    return {"--data", (dir / "data").string(), "--assets", (dir / "assets").string(), "--screen", "64x48"};
   }
   std::vector<std::string> Args(const std::string& camera) {
-    return {"--data", (dir / "data").string(), "--assets", (dir / "assets").string(), "--screen", "64x48",
-            "--camera", camera};
+    std::vector<std::string> args = Args();
+    args.insert(args.end(), {"--camera", camera});
+    return args;
   }
 
   fs::path dir;
   cv::Mat firstPicture;
   std::ostringstream out, err;
+  std::map<std::string, std::string> env;
 };
 
 TEST_F(CameraDriverTest, TheRealKitRecognisesATargetInTheCameraPictures) {
@@ -141,6 +151,22 @@ TEST_F(CameraDriverTest, TheRealKitRecognisesATargetInTheCameraPictures) {
 TEST_F(CameraDriverTest, TheScriptCannotSetStatusesOfTheRealKit) {
   EXPECT_EQ(Run(Args((dir / "camera").string()), "frames 2\ntarget BK01_01 3\n"), kExitFailed);
   EXPECT_NE(err.str().find("the AR kit runs on the camera"), std::string::npos) << err.str();
+}
+
+TEST_F(CameraDriverTest, TheSettingsFileAndTheEnvironmentNameTheCameraUnderTheFlag) {
+  const std::string settings = (dir / "settings.toml").string();
+  std::ofstream(settings) << "camera = \"" << (dir / "camera").string() << "@10\"\n";
+  std::vector<std::string> args = Args();
+  args.insert(args.end(), {"--settings", settings});
+  const std::string recognised = "until /BK01_02 value 3 60\n";
+  EXPECT_EQ(Run(args, recognised), kExitOk) << err.str();
+
+  env["ARBOOK_CAMERA"] = (dir / "nothing-here").string();
+  EXPECT_EQ(Run(args, recognised), kExitBadScript);
+  EXPECT_NE(err.str().find("arbook-headless: camera: no camera source"), std::string::npos) << err.str();
+
+  args.insert(args.end(), {"--camera", (dir / "camera").string() + "@10"});
+  EXPECT_EQ(Run(args, recognised), kExitOk) << err.str();
 }
 
 TEST_F(CameraDriverTest, ACameraSourceThatCannotBeOpenedStopsTheRun) {

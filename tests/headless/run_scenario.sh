@@ -34,6 +34,8 @@ cleanup() {
 trap cleanup EXIT
 # The key store's file lives outside the data directory; a run-first run shares it.
 export ARBOOK_KEY_FILE=${ARBOOK_KEY_FILE:-$work/keys/device.key}
+# Only a script's camera line chooses a camera, not the caller's environment.
+unset ARBOOK_CAMERA
 
 args=()
 expected_exit=0

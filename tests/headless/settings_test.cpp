@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
+#include "hosts/common/host_setup.h"
 #include "platform/services/settings.h"
 
 namespace arbook {
@@ -116,6 +118,44 @@ TEST(SettingsTest, EnvironmentOverridesFileAndSkipsEmptyVariables) {
   EXPECT_EQ(s.contentUrl, "http://env:1/");
   EXPECT_EQ(s.accountUrl, "http://file/");
   EXPECT_EQ(s.dataDir, "/env/data");
+}
+
+TEST_F(SettingsFileTest, CameraSourceComesFromTheFileThenTheEnvironmentThenTheFlag) {
+  struct Case {
+    const char* file;                 // the settings file's camera line, or none
+    const char* env;                  // ARBOOK_CAMERA, or unset
+    std::optional<std::string> flag;  // --camera
+    const char* camera;
+  } cases[] = {
+      {nullptr, nullptr, std::nullopt, ""},
+      {"camera = \"/dev/video3\"\n", nullptr, std::nullopt, "/dev/video3"},
+      {"camera = \"/dev/video3\"\n", "", std::nullopt, "/dev/video3"},
+      {"camera = \"/dev/video3\"\n", "/srv/clip.mp4", std::nullopt, "/srv/clip.mp4"},
+      {"camera = \"/dev/video3\"\n", "/srv/clip.mp4", "/srv/pictures@5", "/srv/pictures@5"},
+      {nullptr, "/srv/clip.mp4", std::nullopt, "/srv/clip.mp4"},
+      {nullptr, nullptr, "/srv/pictures@5", "/srv/pictures@5"},
+  };
+  for (const Case& c : cases) {
+    HostFacts facts;
+    if (c.file) facts.settingsFile = Write(std::string("content_url = \"http://file/\"\n") + c.file);
+    facts.camera = c.flag;
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(ResolveHostSettings(
+        facts,
+        [&](const char* name) -> const char* { return c.env && std::string(name) == "ARBOOK_CAMERA" ? c.env : nullptr; },
+        s, error))
+        << error;
+    EXPECT_EQ(s.camera, c.camera) << (c.file ? c.file : "no file") << " / " << (c.env ? c.env : "no env") << " / "
+                                  << c.flag.value_or("no flag");
+    // The camera layer leaves the others alone.
+    EXPECT_EQ(s.contentUrl, c.file ? "http://file/" : Settings::kLocalServer);
+  }
+  // A camera that is not a string is refused like every other key.
+  Settings s;
+  std::string error;
+  EXPECT_FALSE(s.LoadFile(Write("camera = 0\n"), error));
+  EXPECT_NE(error.find("\"camera\" must be a string"), std::string::npos) << error;
 }
 
 TEST(SettingsTest, BundleAddressesEndInBkWithOneSlash) {

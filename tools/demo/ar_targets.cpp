@@ -6,9 +6,10 @@ namespace arbook::demo {
 
 namespace {
 
-// The printed books: a 3:4 cover, square pages; the character pages are book pages too.
-constexpr double kCoverWidth = 0.21, kCoverHeight = 0.28;
-constexpr double kPageSize = 0.24;
+// The printed books: a 3:4 cover, square pages; the character pages are book pages too. Each
+// fits on an A4 sheet with margins, so that the printable demo book holds them at their size.
+constexpr double kCoverWidth = 0.18, kCoverHeight = 0.24;
+constexpr double kPageSize = 0.18;
 
 std::string Name(int book, const char* part) {
   char buf[32];

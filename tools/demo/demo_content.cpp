@@ -15,6 +15,7 @@
 #include "demo/camera_video.h"
 #include "demo/target_pictures.h"
 #include "demo/book_art.h"
+#include "demo/book_pdf.h"
 #include "demo/coloring_art.h"
 #include "demo/coloring_pages.h"
 #include "demo/demo_video.h"
@@ -27,6 +28,7 @@
 #include "demo/ui_art.h"
 #include "pack/bundle_packer.h"
 #include "platform/backends/png/png_codec.h"
+#include "platform/services/ar_target_list.h"
 
 namespace arbook::demo {
 
@@ -74,6 +76,16 @@ Color32 BookColour(int book, int page) {
   const int shift = (page % 3 - 1) * 14;
   auto ch = [shift](std::uint8_t v) { return static_cast<std::uint8_t>(std::clamp(v + shift, 0, 255)); };
   return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+// The book's pages in the order of the target list the kits read, each at its printed size.
+bool WriteDemoBook(const fs::path& assets, const fs::path& pictures, const fs::path& book, const std::string& font,
+                   std::string& error) {
+  const auto list = ReadTargetList(assets.string(), "BA_Bramkin", &error);
+  if (!list) return false;
+  std::vector<BookPage> pages;
+  for (const ArTarget& t : *list) pages.push_back({t.name, t.size.x, t.size.y, pictures / (t.name + ".png")});
+  return WriteBookPdf(book, pages, font, error);
 }
 
 }  // namespace
@@ -166,9 +178,22 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
     once(assets / "sounds" / (std::string(name) + ".wav"), [make](const fs::path& p) { return WriteWav(p, make(), kSoundRate); });
   }
 
-  once(assets / "BA_Bramkin" / "targets.txt", [](const fs::path& p) {
+  // The target list is written whenever it differs from the file there, so that a change of
+  // the printed sizes reaches the database and the printed book.
+  const fs::path targetList = assets / "BA_Bramkin" / "targets.txt";
+  std::atomic<bool> targetListWritten{false};
+  jobs.push_back([&]() -> std::optional<std::string> {
     const std::string text = TargetListText();
-    return WriteFileAtomic(p, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    std::ifstream in(targetList, std::ios::binary);
+    if (std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == text) {
+      ++kept;
+      return std::nullopt;
+    }
+    if (!WriteFileAtomic(targetList, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}))
+      return "cannot write " + targetList.string();
+    targetListWritten = true;
+    ++written;
+    return std::nullopt;
   });
   // The AR target pictures, from which arbook-targets builds the recognizer's database; their
   // shapes follow the printed sizes of targets.txt.
@@ -201,6 +226,21 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   }
 
   RunJobs(jobs, std::max(1, threads), result.errors);
+
+  // The printable book waits for the target pictures and the list, and is made again when the
+  // list changed.
+  const fs::path book = outDir / "targets" / "demo_book.pdf";
+  if (result.errors.empty() && (targetListWritten || !fs::exists(book, ec))) {
+    std::string error;
+    if (WriteDemoBook(assets, outDir / "targets" / "pictures", book, font, error)) {
+      ++written;
+      log("wrote " + book.string());
+    } else {
+      result.errors.push_back("cannot make the demo book: " + error);
+    }
+  } else if (result.errors.empty()) {
+    ++kept;
+  }
 
   const fs::path cameraVideo = outDir / "camera" / "camera.mp4";
   if (result.errors.empty() && !fs::exists(cameraVideo, ec)) {

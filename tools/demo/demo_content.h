@@ -32,7 +32,13 @@
 //     caution     infoPanel 920 x 1100, cautionIcon 180 x 180, toggleBox, toggleCheck 96 x 96,
 //                 infoButton 380 x 130
 //   assets/BA_Bramkin/targets.txt  the AR target list (ar_targets.h): covers BK01_00 ...,
-//                               pages BK01_01 ... BK03_09, character pages BK01_CHA02 ...
+//                               pages BK01_01 ... BK03_09, character pages BK01_CHA02 ...;
+//                               rewritten whenever it differs from the demo's list
+//   targets/pictures/NAME.png   the picture of every target (target_pictures.h)
+//   targets/demo_book.pdf       the printable demo book (book_pdf.h): one A4 page per target
+//                               in list order, each picture at its printed size; made again
+//                               when the target list was rewritten
+//   camera/camera.mp4           the demo camera video over three pages (camera_video.h)
 //   assets/titles/NAMELANG.png  title banners (560 x 140), NAME one of login, register,
 //                               memberInfo, scan, playlist, coloring, colorConfig and LANG
 //                               one of Chn, Eng, Kor; each in its language's font

@@ -24,6 +24,7 @@ constexpr Key kKeys[] = {
     {"data_dir", "ARBOOK_DATA_DIR", &Settings::dataDir},
     {"key_file", "ARBOOK_KEY_FILE", &Settings::keyFile},
     {"key_store", "ARBOOK_KEY_STORE", &Settings::keyStore},
+    {"camera", "ARBOOK_CAMERA", &Settings::camera},
 };
 
 const Key* FindKey(std::string_view name) {

@@ -1,8 +1,9 @@
 #pragma once
-// Settings: where the app's outside services live and where its data goes. Layered, later
-// layers winning: a TOML file, then the environment (ARBOOK_CONTENT_URL, ARBOOK_ACCOUNT_URL,
-// ARBOOK_HELP_URL, ARBOOK_DATA_DIR), then the host's command-line flags. Every address
-// defaults to the local server that scripts/run starts.
+// Settings: where the app's outside services live, where its data goes and which camera the
+// hosts read. Layered, later layers winning: a TOML file, then the environment
+// (ARBOOK_CONTENT_URL, ARBOOK_ACCOUNT_URL, ARBOOK_HELP_URL, ARBOOK_DATA_DIR, ARBOOK_KEY_FILE,
+// ARBOOK_CAMERA), then the host's command-line flags. Every address defaults to the local
+// server that scripts/run starts.
 //
 // The TOML file holds top-level string keys and one table, the device camera's intrinsics
 // (pixels of the camera picture; the focal lengths and the centre may be left out and then
@@ -11,6 +12,7 @@
 //   account_url = "http://127.0.0.1:8080/"
 //   help_url    = "http://127.0.0.1:8080/help"
 //   data_dir    = "/home/me/.local/share/arbook"
+//   camera      = "/dev/video0"   (a video device, a video file or a folder of pictures DIR[@FPS])
 //   [camera_intrinsics]
 //   frame_width = 1280
 //   frame_height = 720
@@ -47,6 +49,8 @@ class Settings {
   // Where a desktop keeps that key: "auto" (or empty) for the session's Secret Service when
   // one answers, else the key file; "file" for the key file always.
   std::string keyStore;
+  // The camera source the hosts recognise targets in; empty for none (the sim kit).
+  std::string camera;
 
   // The instance the app reads. Hosts fill it in before the app starts.
   static Settings& Current();
