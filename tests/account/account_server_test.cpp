@@ -219,9 +219,12 @@ TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
   std::atomic<int> good{0};
   std::latch start(201);
   std::vector<std::thread> clients;
+  // Two hundred clients come from several addresses: one address may hold only so many
+  // connections at once.
   for (int t = 0; t < 200; ++t) {
-    clients.emplace_back([&] {
+    clients.emplace_back([&, t] {
       httplib::Client client("127.0.0.1", server->port());
+      client.set_interface("127.0.0." + std::to_string(10 + t % 10));
       client.set_read_timeout(60);
       start.arrive_and_wait();
       auto res = client.Post(
