@@ -124,7 +124,8 @@ void ExpectRefusals(const Closing& c) {
 class ConnectionLimitTest : public ::testing::Test {
  protected:
   void Start(int readTimeoutSeconds, int keepAliveTimeoutSeconds) {
-    WriteFile(scratch_.path() / "bk" / "Video_BK", RandomBytes(5000, 3));
+    bundle_ = RandomBytes(300001, 3);
+    WriteFile(scratch_.path() / "bk" / "Video_BK", bundle_);
     ServerOptions options;
     options.content = scratch_.path();
     options.maxConnectionsPerAddress = kBound;
@@ -139,6 +140,7 @@ class ConnectionLimitTest : public ::testing::Test {
   int port() const { return server_->port(); }
 
   ScratchDir scratch_;
+  std::string bundle_;
   std::unique_ptr<ArbookServer> server_;
 };
 
@@ -243,12 +245,96 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConnectionLimitReleaseTest,
                                            ReleaseCase{"KeepAliveTimeOut", Ending::KeepAliveTimeOut, 30, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::string LoginRequest(const std::string& connection) {
+  const std::string form = "user_id=nobody&user_pwd=x&title=bk&device_code=d";
+  return "POST /appgate_api/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n" + connection +
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) +
+         "\r\n\r\n" + form;
+}
+
+// One answer read from a kept-alive connection: the head, and the body its Content-Length
+// gives (none for a HEAD).
+struct Answer {
+  std::string head;
+  std::string body;
+};
+Answer ReadAnswer(int fd, std::string& pending, bool head) {
+  Answer a;
+  const auto end = Clock::now() + seconds(10);
+  auto more = [&] {
+    while (Clock::now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[8192];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      pending.append(buf, static_cast<std::size_t>(n));
+      return true;
+    }
+    return false;
+  };
+  std::size_t headEnd;
+  while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos)
+    if (!more()) return a;
+  a.head = pending.substr(0, headEnd + 4);
+  pending.erase(0, headEnd + 4);
+  std::size_t length = 0;
+  const std::size_t at = a.head.find("Content-Length: ");
+  if (!head && at != std::string::npos) length = std::stoul(a.head.substr(at + 16));
+  while (pending.size() < length)
+    if (!more()) break;
+  a.body = pending.substr(0, length);
+  pending.erase(0, std::min(length, pending.size()));
+  return a;
+}
+
+TEST_F(ConnectionLimitTest, KeptAliveConnectionAnswersEveryRequestInOrder) {
+  Start(30, 30);
+  Connections c;
+  c.fds.push_back(ConnectFrom("127.0.0.2", port()));
+  ASSERT_GE(c.fds[0], 0);
+  const int fd = c.fds[0];
+  std::string pending;
+  auto send = [&](const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); };
+
+  send(kHead);
+  Answer a = ReadAnswer(fd, pending, true);
+  EXPECT_TRUE(IsOk(a.head)) << a.head;
+  EXPECT_NE(a.head.find("Content-Length: " + std::to_string(bundle_.size()) + "\r\n"), std::string::npos);
+
+  send("GET /bk/Video_BK HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  a = ReadAnswer(fd, pending, false);
+  EXPECT_TRUE(IsOk(a.head)) << a.head;
+  EXPECT_TRUE(a.body == bundle_) << "the file streams whole, " << a.body.size() << " bytes";
+
+  send(LoginRequest(""));
+  a = ReadAnswer(fd, pending, false);
+  EXPECT_EQ(a.body, "Wrong UserID") << a.head;
+
+  // Two requests in one write: the second is read from what the first read took in.
+  send(std::string(kHead) + "GET /bk/Missing_BK HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(IsOk(ReadAnswer(fd, pending, true).head));
+  a = ReadAnswer(fd, pending, false);
+  EXPECT_EQ(a.head.rfind("HTTP/1.1 404", 0), 0u) << a.head;
+  EXPECT_EQ(ClosedWithin(c.fds, seconds(2)).count, 1) << "closed after the request that asked for it";
+}
+
+TEST_F(ConnectionLimitTest, StopEndsConnectionsWaitingForTheirNextRequest) {
+  Start(30, 30);
+  Connections c;
+  c.fds = HoldServed("127.0.0.2", port(), 2, seconds(5));
+  ASSERT_EQ(c.fds.size(), 2u);
+  c.fds.push_back(ConnectFrom("127.0.0.3", port()));  // sends nothing
+  ASSERT_GE(c.fds.back(), 0);
+  const auto start = Clock::now();
+  server_->Stop();
+  EXPECT_LT(Clock::now() - start, seconds(2)) << "not the 30 s keep-alive time";
+  EXPECT_EQ(ClosedWithin(c.fds, seconds(1)).count, 3);
+}
+
 TEST_F(ConnectionLimitTest, FailedLoginsAreCountedPerRealClientAddress) {
   Start(30, 30);
-  const std::string form = "user_id=nobody&user_pwd=x&title=bk&device_code=d";
-  const std::string login = "POST /appgate_api/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                            std::to_string(form.size()) + "\r\n\r\n" + form;
+  const std::string login = LoginRequest("Connection: close\r\n");
   auto body = [](const std::string& answer) {
     const std::size_t end = answer.find("\r\n\r\n");
     return end == std::string::npos ? answer : answer.substr(end + 4);
