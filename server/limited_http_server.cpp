@@ -41,6 +41,7 @@ void Refuse(int fd) {
   (void)::send(fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
+// Gives the address's count back however the connection ends.
 class Entered {
  public:
   Entered(AddressLimit& limit, const std::string& address) : limit_(limit), address_(address) {}
