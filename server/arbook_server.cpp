@@ -11,6 +11,7 @@
 
 #include "server/connection_queue.h"
 #include "server/content_routes.h"
+#include "server/limited_http_server.h"
 
 namespace arbook {
 
@@ -40,11 +41,11 @@ void WidenListenBacklog(int port) {
 
 ArbookServer::ArbookServer(ServerOptions options)
     : options_(std::move(options)),
-      http_(std::make_unique<httplib::Server>()),
+      http_(std::make_unique<LimitedHttpServer>(static_cast<std::size_t>(options_.maxConnectionsPerAddress))),
       accounts_(std::make_unique<AccountService>()) {
-  // An idle kept-alive connection holds its worker until this runs out, and Stop() waits for
-  // every worker; clients here are local and reconnect in no time.
-  http_->set_keep_alive_timeout(1);
+  // An idle kept-alive connection (or a new one that sends nothing) holds its handler and its
+  // address's count until this runs out; clients here are local and reconnect in no time.
+  http_->set_keep_alive_timeout(options_.keepAliveTimeoutSeconds);
   http_->set_read_timeout(options_.readTimeoutSeconds);
   http_->set_write_timeout(options_.writeTimeoutSeconds);
   http_->set_payload_max_length(options_.maxRequestBytes);

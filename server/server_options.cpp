@@ -6,7 +6,8 @@ namespace arbook {
 
 const char* const kServerUsage =
     "usage: arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register]\n"
-    "                     [--read-timeout S] [--write-timeout S] [--max-request-bytes N] [--max-connections N]\n"
+    "                     [--read-timeout S] [--write-timeout S] [--keep-alive-timeout S]\n"
+    "                     [--max-request-bytes N] [--max-connections N] [--max-connections-per-address N]\n"
     "                     [--hash-slots N]\n"
     "                     [--login-fails-per-id N] [--login-fails-per-address N] [--cheap-hash]\n"
     "       arbook-server verify --db FILE ID\n";
@@ -54,8 +55,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool takesValue = a == "--host" || a == "--port" || a == "--content" || a == "--db" ||
-                            a == "--read-timeout" || a == "--write-timeout" || a == "--max-request-bytes" ||
-                            a == "--max-connections" || a == "--hash-slots" || a == "--login-fails-per-id" ||
+                            a == "--read-timeout" || a == "--write-timeout" || a == "--keep-alive-timeout" ||
+                            a == "--max-request-bytes" || a == "--max-connections" ||
+                            a == "--max-connections-per-address" || a == "--hash-slots" || a == "--login-fails-per-id" ||
                             a == "--login-fails-per-address";
     if (takesValue && i + 1 >= args.size()) return Fail("missing value for " + a);
     long long n = 0;
@@ -80,12 +82,18 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (a == "--read-timeout" || a == "--write-timeout") {
       if (!number(1, 3600)) return Fail("bad value for " + a + ": " + args[i]);
       (a == "--read-timeout" ? r.options.readTimeoutSeconds : r.options.writeTimeoutSeconds) = static_cast<int>(n);
+    } else if (a == "--keep-alive-timeout") {
+      if (!number(1, 3600)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.keepAliveTimeoutSeconds = static_cast<int>(n);
     } else if (a == "--max-request-bytes") {
       if (!number(1024, 1LL << 30)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxRequestBytes = static_cast<std::size_t>(n);
     } else if (a == "--max-connections") {
       if (!number(1, 65536)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxConnections = static_cast<int>(n);
+    } else if (a == "--max-connections-per-address") {
+      if (!number(1, 65536)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.maxConnectionsPerAddress = static_cast<int>(n);
     } else if (a == "--hash-slots") {
       if (!number(1, 4096)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.hashSlots = static_cast<int>(n);

@@ -16,8 +16,10 @@ struct ServerOptions {
   // Limits; every one has a default fit for a small deployment.
   int readTimeoutSeconds = 10;
   int writeTimeoutSeconds = 10;
+  int keepAliveTimeoutSeconds = 1;  // wait for a connection's next request
   std::size_t maxRequestBytes = 64 * 1024;
   int maxConnections = 1024;  // connections handled at once; later ones wait
+  int maxConnectionsPerAddress = 32;  // more from one client address are refused
   int loginFailsPerId = 10;   // failed logins per ID within a minute
   int loginFailsPerAddress = 30;
   int hashSlots = 0;          // password hashes at once; 0: one per processor

@@ -114,6 +114,7 @@ bool RunStore(const std::string& label, const std::string& db, const fs::path& c
   o.verifyOnRegister = true;
   o.loginFailsPerId = 0;
   o.loginFailsPerAddress = 0;
+  o.maxConnectionsPerAddress = a.clients;  // every client is on 127.0.0.1
   arbook::ArbookServer server(o);
   std::string error;
   if (!server.Start(&error)) {

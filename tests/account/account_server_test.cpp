@@ -1,12 +1,9 @@
 // arbook-server's account pages over real HTTP on 127.0.0.1: the answers the app maps, the
 // e-mail verification state, what is stored (hashes only, values literally, the last login's
 // title and device code), the limits, and concurrent logins.
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -222,9 +219,12 @@ TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
   std::atomic<int> good{0};
   std::latch start(201);
   std::vector<std::thread> clients;
+  // Two hundred clients come from several addresses: one address may hold only so many
+  // connections at once.
   for (int t = 0; t < 200; ++t) {
-    clients.emplace_back([&] {
+    clients.emplace_back([&, t] {
       httplib::Client client("127.0.0.1", server->port());
+      client.set_interface("127.0.0." + std::to_string(10 + t % 10));
       client.set_read_timeout(60);
       start.arrive_and_wait();
       auto res = client.Post(
@@ -254,27 +254,6 @@ TEST_P(AccountServerTest, VerifyCommandMarksTheAccount) {
 namespace arbook::test {
 namespace {
 
-// A connection from `source` (another loopback address) that sends nothing.
-int IdleConnection(const char* source, int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  ::inet_pton(AF_INET, source, &from.sin_addr);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 TEST_P(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
@@ -288,7 +267,7 @@ TEST_P(AccountServerTest, IdleConnectionsDoNotKeepOthersWaiting) {
   std::vector<int> idle;
   for (int i = 0; i < 500; ++i) {
     const std::string source = "127.0.0." + std::to_string(2 + i % 50);
-    const int fd = IdleConnection(source.c_str(), server->port());
+    const int fd = ConnectFrom(source, server->port());  // sends nothing
     ASSERT_GE(fd, 0) << source;
     idle.push_back(fd);
   }

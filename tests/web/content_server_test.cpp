@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--content", "c", "--port", "65536"}, false, "65536"},
         OptionsCase{{"--content", "c", "--port", "80x"}, false, "80x"},
         OptionsCase{{"--content", "c", "--port"}, false, "--port"},
-        OptionsCase{{"--port", "0"}, false, "--content"}),
+        OptionsCase{{"--port", "0"}, false, "--content"},
+        OptionsCase{{"--content", "c", "--max-connections-per-address", "0"}, false, "--max-connections-per-address"},
+        OptionsCase{{"--content", "c", "--max-connections-per-address"}, false, "--max-connections-per-address"},
+        OptionsCase{{"--content", "c", "--keep-alive-timeout", "0"}, false, "--keep-alive-timeout"}),
     [](const auto& info) { return "line" + std::to_string(info.index); });
 
 TEST(ServerOptionsFields, AllValuesAreKept) {
@@ -148,6 +151,19 @@ TEST(ServerOptionsFields, AllValuesAreKept) {
   EXPECT_EQ(r.options.content, "/srv/c");
   EXPECT_EQ(r.options.db, "/srv/a.db");
   EXPECT_TRUE(r.options.verifyOnRegister);
+}
+
+TEST(ServerOptionsFields, ConnectionLimitsHaveDefaultsAndAreKept) {
+  const ParsedServerOptions defaults = ParseServerOptions({"--content", "c"});
+  ASSERT_TRUE(defaults.ok);
+  EXPECT_EQ(defaults.options.maxConnectionsPerAddress, 32);
+  EXPECT_EQ(defaults.options.keepAliveTimeoutSeconds, 1);
+  const ParsedServerOptions r =
+      ParseServerOptions({"--content", "c", "--max-connections-per-address", "3", "--keep-alive-timeout", "20"});
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.options.maxConnectionsPerAddress, 3);
+  EXPECT_EQ(r.options.keepAliveTimeoutSeconds, 20);
+  EXPECT_NE(std::string(kServerUsage).find("--max-connections-per-address N"), std::string::npos);
 }
 
 // The program as a child: stdout and stderr come back through pipes.

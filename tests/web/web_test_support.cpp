@@ -83,10 +83,8 @@ int ConnectLoopback(int port) {
   return fd;
 }
 
-}  // namespace
-
-std::string RawExchange(int port, const std::string& request) {
-  const int fd = ConnectLoopback(port);
+// Everything the server sends on `fd` until it closes the connection (at most a few seconds).
+std::string SendAndReadAll(int fd, const std::string& request) {
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string answer;
   char buf[8192];
@@ -100,6 +98,36 @@ std::string RawExchange(int port, const std::string& request) {
   }
   ::close(fd);
   return answer;
+}
+
+}  // namespace
+
+std::string RawExchange(int port, const std::string& request) {
+  return SendAndReadAll(ConnectLoopback(port), request);
+}
+
+int ConnectFrom(const std::string& source, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string RawExchangeFrom(const std::string& source, int port, const std::string& request) {
+  const int fd = ConnectFrom(source, port);
+  if (fd < 0) throw std::runtime_error("cannot connect from " + source + " to 127.0.0.1:" + std::to_string(port));
+  return SendAndReadAll(fd, request);
 }
 
 int UnusedPort() {

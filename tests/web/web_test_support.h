@@ -50,6 +50,12 @@ bool PollUntil(WebClient& client, Condition condition,
 // it closes the connection.
 std::string RawExchange(int port, const std::string& request);
 
+// A connection to 127.0.0.1:port from the loopback address `source` (Linux routes all of
+// 127/8 on the loopback device), or -1.
+int ConnectFrom(const std::string& source, int port);
+// RawExchange from the loopback address `source`.
+std::string RawExchangeFrom(const std::string& source, int port, const std::string& request);
+
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 int UnusedPort();
 
