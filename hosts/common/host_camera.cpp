@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/backends/opencv/camera_source.h"
+#include "platform/backends/opencv/camera_source_opener.h"
 #include "platform/backends/opencv/opencv_ar_kit.h"
 #include "platform/engine/service.h"
 #include "platform/media/camera_frames.h"

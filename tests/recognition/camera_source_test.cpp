@@ -11,7 +11,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "platform/backends/opencv/camera_source.h"
+#include "platform/backends/opencv/camera_source_opener.h"
 
 namespace arbook::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "platform/backends/opencv/camera_source.h"
+#include "platform/backends/opencv/camera_source_opener.h"
 #include "platform/backends/opencv/opencv_data_set.h"
 #include "platform/backends/opencv/target_pipeline.h"
 

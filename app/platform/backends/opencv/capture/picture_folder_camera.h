@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/opencv/camera_source.h"
+#include "platform/backends/opencv/capture/camera_source.h"
 
 namespace arbook::opencv {
 

@@ -1,4 +1,4 @@
-#include "platform/backends/opencv/picture_folder_camera.h"
+#include "platform/backends/opencv/capture/picture_folder_camera.h"
 
 #include <algorithm>
 #include <cmath>

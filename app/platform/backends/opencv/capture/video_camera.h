@@ -10,7 +10,7 @@
 
 #include <opencv2/videoio.hpp>
 
-#include "platform/backends/opencv/camera_source.h"
+#include "platform/backends/opencv/capture/camera_source.h"
 
 namespace arbook::opencv {
 

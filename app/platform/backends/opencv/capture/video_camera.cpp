@@ -1,4 +1,4 @@
-#include "platform/backends/opencv/video_camera.h"
+#include "platform/backends/opencv/capture/video_camera.h"
 
 #include <cmath>
 
