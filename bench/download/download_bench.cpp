@@ -3,11 +3,6 @@
 // same address in the same run; and how much our peak resident memory grows meanwhile.
 //
 //   bench_download [--mb N] [--frame-ms F] [--buffer-kb K] [--reps R]
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/child_process.h"
 #include "common/ratio.h"
 #include "platform/backends/curl/curl_web_client.h"
-
-extern char** environ;
 
 namespace {
 
@@ -86,56 +80,6 @@ bool SameFiles(const fs::path& a, const fs::path& b) {
   return fa.eof() && fb.eof();
 }
 
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
-  return pid;
-}
-
-int WaitExit(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class ServerChild {
- public:
-  explicit ServerChild(const fs::path& content) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    pid_ = Spawn({ARBOOK_SERVER_BIN, "--host", "127.0.0.1", "--port", "0", "--content", content.string()},
-                 out[1]);
-    ::close(out[1]);
-    std::string line;
-    char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    ::close(out[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (line.rfind(prefix, 0) != 0) throw std::runtime_error("server did not start: " + line);
-    port_ = std::stoi(line.substr(prefix.size()));
-  }
-  ~ServerChild() {
-    ::kill(pid_, SIGTERM);
-    WaitExit(pid_);
-  }
-  int port() const { return port_; }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
 struct OurRun {
   double seconds;
   long peakGrowthKb;
@@ -173,8 +117,8 @@ OurRun DownloadOurs(arbook::WebClient& client, const std::string& url, const fs:
 
 double DownloadCurl(const std::string& url, const fs::path& dest) {
   const auto start = Clock::now();
-  const pid_t pid = Spawn({"curl", "-s", "-S", "-f", "-o", dest.string(), url}, -1);
-  const int rc = WaitExit(pid);
+  const pid_t pid = bench::Spawn({"curl", "-s", "-S", "-f", "-o", dest.string(), url}, -1);
+  const int rc = bench::WaitExit(pid);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (rc != 0) throw std::runtime_error("curl failed with status " + std::to_string(rc));
   return seconds;
@@ -210,7 +154,7 @@ int main(int argc, char** argv) {
     const std::size_t bytes = settings.megabytes << 20;
     const fs::path served = scratch / "content" / "bk" / "Video_BK";
     MakeFile(served, bytes);
-    ServerChild server(scratch / "content");
+    bench::ServerChild server(ARBOOK_SERVER_BIN, scratch / "content");
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/bk/Video_BK";
     const fs::path oursPath = scratch / "data" / "asset" / "Video_BK";
     const fs::path curlPath = scratch / "curl" / "Video_BK";

@@ -27,10 +27,11 @@ struct PaletteEntry {
   std::uint8_t r, g, b, alpha;
 };
 
-// Any libpng colour type from raw rows (top row first).
+// Any libpng colour type from raw rows (top row first), plain or interlaced.
 std::vector<std::uint8_t> LibpngRaw(int width, int height, int colorType, int bitDepth,
                                     const std::vector<std::vector<std::uint8_t>>& rows,
-                                    const std::vector<PaletteEntry>& palette = {}) {
+                                    const std::vector<PaletteEntry>& palette = {},
+                                    int interlace = PNG_INTERLACE_NONE) {
   std::vector<std::uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> LibpngRaw(int width, int height, int colorType, int bi
   }
   png_set_write_fn(png, &out, &AppendBytes, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colorType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> plte;
   std::vector<png_byte> trns;
   for (const auto& e : palette) {
@@ -52,7 +53,9 @@ std::vector<std::uint8_t> LibpngRaw(int width, int height, int colorType, int bi
     png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
   }
   png_write_info(png, info);
-  for (const auto& row : rows) png_write_row(png, row.data());
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass)
+    for (const auto& row : rows) png_write_row(png, row.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
@@ -85,6 +88,31 @@ TEST_F(PictureCodecTest, DecodesEveryColourTypeToRgbaWithTheBottomRowFirst) {
     EXPECT_EQ(picture->width, 2) << c.what;
     EXPECT_EQ(picture->height, 2) << c.what;
     EXPECT_EQ(picture->pixels, c.bottomUp) << c.what;
+  }
+}
+
+TEST_F(PictureCodecTest, PlainAndInterlacedFilesOfOddSizesDecodeToTheSamePixels) {
+  std::mt19937 rng(7);
+  for (const auto [width, height] : {std::pair{1, 1}, std::pair{13, 7}, std::pair{8, 9}, std::pair{31, 2}}) {
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(height));
+    std::vector<Color32> bottomUp(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const Color32 c{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                        static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+        rows[y].insert(rows[y].end(), {c.r, c.g, c.b, c.a});
+        bottomUp[static_cast<std::size_t>(height - 1 - y) * width + x] = c;
+      }
+    for (const int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (interlace ? " interlaced" : " plain"));
+      const auto png = LibpngRaw(width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, rows, {}, interlace);
+      ASSERT_FALSE(png.empty());
+      const auto picture = DecodePng(png);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->width, width);
+      EXPECT_EQ(picture->height, height);
+      EXPECT_EQ(picture->pixels, bottomUp);
+    }
   }
 }
 

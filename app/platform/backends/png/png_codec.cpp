@@ -45,15 +45,26 @@ std::optional<Picture> Decode(std::span<const std::uint8_t> bytes) {
   const std::size_t rowBytes = static_cast<std::size_t>(ihdr.width) * 4;
   if (size != rowBytes * ihdr.height) return std::nullopt;
 
-  std::vector<std::uint8_t> topDown(size);
-  if (spng_decode_image(ctx.get(), topDown.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
-    return std::nullopt;
-  }
   Picture picture;
   picture.width = static_cast<int>(ihdr.width);
   picture.height = static_cast<int>(ihdr.height);
   picture.pixels.resize(static_cast<std::size_t>(ihdr.width) * ihdr.height);
   auto* out = reinterpret_cast<std::uint8_t*>(picture.pixels.data());
+  // Pictures keep their bottom row first. A plain file is decoded row by row straight into its
+  // place; an interlaced one arrives in passes, so it is decoded whole and then turned over.
+  if (ihdr.interlace_method == 0) {
+    if (spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
+      return std::nullopt;
+    for (std::uint32_t row = 0; row < ihdr.height; ++row) {
+      const int rc = spng_decode_row(ctx.get(), out + static_cast<std::size_t>(ihdr.height - 1 - row) * rowBytes, rowBytes);
+      if (rc != 0 && !(rc == SPNG_EOI && row + 1 == ihdr.height)) return std::nullopt;
+    }
+    return picture;
+  }
+  std::vector<std::uint8_t> topDown(size);
+  if (spng_decode_image(ctx.get(), topDown.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+    return std::nullopt;
+  }
   for (std::uint32_t row = 0; row < ihdr.height; ++row) {
     std::memcpy(out + static_cast<std::size_t>(ihdr.height - 1 - row) * rowBytes,
                 topDown.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
