@@ -246,13 +246,24 @@ TEST_F(PictureCodecTest, ResizeKeepsEdgesAndInterpolatesBetweenCentres) {
   EXPECT_TRUE(ResizeBilinear(Picture{}, 4, 4).empty());
 }
 
-TEST_F(PictureCodecTest, MakeTextureNamesAndCommitsThePicture) {
-  const auto tex = MakeTexture(Make(2, 1, {Grey(1), Grey(2)}), "pic");
-  ASSERT_TRUE(tex);
-  EXPECT_EQ(tex->name, "pic");
-  EXPECT_EQ(tex->GetPixel32(1, 0), Grey(2));
-  EXPECT_EQ(tex->applyCount(), 1);
+TEST_F(PictureCodecTest, MakeTextureNamesAndCommitsThePictureCopiedOrTaken) {
+  const Picture kept = Make(3, 2, {Grey(1), Grey(2), Grey(3), Grey(4), Grey(5), Grey(6)});
+  Picture given = kept;
+  const TexturePtr copied = MakeTexture(kept, "pic");
+  const TexturePtr taken = MakeTexture(std::move(given), "pic");
+  for (const TexturePtr& tex : {copied, taken}) {
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->name, "pic");
+    EXPECT_EQ(tex->width(), 3);
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_TRUE(std::equal(kept.pixels.begin(), kept.pixels.end(), tex->GetPixels32().begin()));
+    EXPECT_EQ(tex->GetPixel32(1, 0), Grey(2));
+    EXPECT_EQ(tex->uploadCount(), 1);
+    EXPECT_EQ(tex->applyCount(), 1);
+  }
   EXPECT_FALSE(MakeTexture(Picture{}, "none"));
+  Picture wrongCount{3, 2, {Grey(1)}};
+  EXPECT_FALSE(MakeTexture(std::move(wrongCount), "bad"));
 }
 
 }  // namespace

@@ -34,4 +34,12 @@ TexturePtr MakeTexture(const Picture& picture, const std::string& name) {
   return texture;
 }
 
+TexturePtr MakeTexture(Picture&& picture, const std::string& name) {
+  if (picture.empty()) return nullptr;
+  auto texture = Texture2D::Adopt(picture.width, picture.height, picture.pixels);
+  if (!texture) return nullptr;
+  texture->name = name;
+  return texture;
+}
+
 }  // namespace arbook

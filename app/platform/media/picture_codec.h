@@ -36,6 +36,8 @@ Picture ResizeBilinear(const Picture& source, int width, int height);
 
 // A new RGBA32 texture holding the picture, already committed; null for an empty picture.
 TexturePtr MakeTexture(const Picture& picture, const std::string& name);
+// The same, taking the picture's pixels instead of copying them.
+TexturePtr MakeTexture(Picture&& picture, const std::string& name);
 
 // The picture codec service the functions above go through; an implementation must be safe to
 // call from any thread.

@@ -14,6 +14,20 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureForma
   return std::make_shared<Texture2D>(width, height, format);
 }
 
+std::shared_ptr<Texture2D> Texture2D::Adopt(int width, int height, std::vector<Color32>& pixels) {
+  if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
+  if (pixels.size() != static_cast<size_t>(width) * height) return nullptr;
+  // A one-pixel texture grows its buffer by taking the pixels instead of filling a new one.
+  auto texture = std::make_shared<Texture2D>(1, 1, TextureFormat::RGBA32);
+  texture->width_ = width;
+  texture->height_ = height;
+  texture->pixels_.swap(pixels);
+  pixels.clear();
+  ++texture->uploadCount_;
+  texture->Apply();
+  return texture;
+}
+
 // The renderer keeps every texture as 8-bit RGBA, so the packed 16-bit format is the one it
 // cannot honour exactly and does not claim.
 bool Texture2D::SupportsFormat(TextureFormat format) { return format != TextureFormat::RGBA4444; }

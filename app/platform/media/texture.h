@@ -20,6 +20,10 @@ class Texture2D {
   static std::shared_ptr<Texture2D> Create(int width, int height,
                                            TextureFormat format = TextureFormat::RGBA32,
                                            bool mipChain = false);
+  // An RGBA32 texture that takes `pixels` (width*height of them, row 0 at the bottom) as its
+  // picture without copying them, counted as one upload and committed; null, with `pixels`
+  // left as they were, for a bad size or count.
+  static std::shared_ptr<Texture2D> Adopt(int width, int height, std::vector<Color32>& pixels);
   // Whether the device can create textures of this format.
   static bool SupportsFormat(TextureFormat format);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The app's own assets, loaded once per process from the assets folder: the three UI fonts,
 // the localization table, and the pictures and sounds the registry holds. A missing file is
-// reported and replaced by a plain stand-in, so the app still starts.
+// reported and replaced by a plain stand-in, so the app still starts. The screens built at
+// start-up ask for most pictures one after another, so the pictures of the UI folders are
+// decoded ahead on a few worker threads from the moment the assets load.
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@ class AppAssets {
   static AppAssets& Get();
   // Drops what was loaded, so the next Get() reads the folder again (tests switch folders).
   static void Reset();
+  AppAssets();
+  ~AppAssets();
 
   FontPtr engFont, korFont, chnFont;
   LocalizationManager localization;
@@ -29,8 +33,10 @@ class AppAssets {
   AudioClipPtr Sound(const std::string& name);
 
  private:
+  class DecodeAhead;
   void Load();
   std::string dir_;
+  std::unique_ptr<DecodeAhead> ahead_;
   std::map<std::string, SpritePtr> pictures_;
   std::map<std::string, AudioClipPtr> sounds_;
 };
