@@ -295,6 +295,7 @@ class GlesSceneRenderer : public SceneRenderer {
 
  private:
   static constexpr int kSkinned = 1, kTextured = 2;
+  static constexpr int kTargetRoom = 64;
 
   static void Release(GpuModel& m) {
     for (auto& [_, p] : m.primitives) {
@@ -305,12 +306,20 @@ class GlesSceneRenderer : public SceneRenderer {
     m.primitives.clear();
   }
 
+  // A frame buffer at least width x height, bound. It is only as large as the rectangle to
+  // draw (with some room to spare, so that a rectangle that moves a little keeps it): the
+  // rasteriser clears the whole of it quickly, while a clear of part of a larger one is drawn
+  // pixel by pixel.
   bool Target(int width, int height) {
-    if (fbo_ && width == width_ && height == height_) {
+    const bool fits = width <= width_ && height <= height_;
+    const bool roomy = width_ <= width + 2 * kTargetRoom && height_ <= height + 2 * kTargetRoom;
+    if (fbo_ && fits && roomy) {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
       return true;
     }
     ReleaseTarget();
+    width = (width + kTargetRoom + 63) / 64 * 64;
+    height = (height + kTargetRoom + 63) / 64 * 64;
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colour_);
     glGenRenderbuffers(1, &depth_);
@@ -355,7 +364,7 @@ class GlesSceneRenderer : public SceneRenderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glViewport(r.x0, r.y0, r.width(), r.height());
+    glViewport(0, 0, r.width(), r.height());
     glUseProgram(backdropProgram_);
     glUniform1i(glGetUniformLocation(backdropProgram_, "uTexture"), 0);
     glBindVertexArray(emptyVao_);
@@ -486,7 +495,8 @@ class GlesSceneRenderer : public SceneRenderer {
   // Draws the frame's rectangle and reads it into readback_; false when GL cannot.
   bool Draw(const Frame& frame) {
     const int width = frame.width, height = frame.height;
-    if (!Target(width, height)) return false;
+    const PixelRect& r = frame.rect;
+    if (!Target(r.width(), r.height())) return false;
     for (auto it = models_.begin(); it != models_.end();) {
       if (it->second.model.expired()) {
         Release(it->second);
@@ -495,16 +505,15 @@ class GlesSceneRenderer : public SceneRenderer {
         ++it;
       }
     }
-    const PixelRect& r = frame.rect;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x0, r.y0, r.width(), r.height());
     // The colour the frame around the rectangle is filled with, to the bit.
     const Color bg = Color::From32(frame.background);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (frame.backdrop) DrawBackdrop(*frame.backdrop, r);
-    glViewport(0, 0, width, height);
+    // The whole frame's viewport, moved so that the rectangle lands at the buffer's corner:
+    // every pixel is drawn exactly as in a frame buffer of the screen's size.
+    glViewport(-r.x0, -r.y0, width, height);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -548,10 +557,9 @@ class GlesSceneRenderer : public SceneRenderer {
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
     readback_.resize(static_cast<size_t>(r.width()) * r.height());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(r.x0, r.y0, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+    glReadPixels(0, 0, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
     return true;
   }
 
