@@ -56,13 +56,13 @@ void PixelRect::Add(const PixelRect& other) {
 
 PrimitiveBounds PrimitiveBounds::Of(const MeshPrimitive& p, int maxSlots) {
   PrimitiveBounds b;
-  const bool skinned = !p.joints.empty();
   for (size_t v = 0; v < p.positions.size(); ++v) {
     const Vector3 pos = p.positions[v];
     Grow(b.whole, pos);
-    if (!skinned) continue;
+    // Drawn with a skin, a vertex without joints follows the first joint alone.
     if (v >= p.joints.size() || v >= p.weights.size()) {
-      b.unbounded = true;
+      if (b.slots.empty()) b.slots.resize(1);
+      Grow(b.slots[0], pos);
       continue;
     }
     float sum = 0;

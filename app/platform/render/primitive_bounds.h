@@ -31,7 +31,9 @@ struct PrimitiveBounds {
     bool empty = true;
   };
   Box whole;               // every vertex, for drawing without the skin
-  std::vector<Box> slots;  // per joint slot: the vertices that name it with a weight
+  // Per joint slot: the vertices that name it with a weight; vertices without joints count
+  // for the first slot, as drawing with a skin binds them to it.
+  std::vector<Box> slots;
   // Some weight is negative or the weights do not sum to one: a pose can carry the vertex
   // outside every box.
   bool unbounded = false;
