@@ -91,6 +91,25 @@ class GlDrawingTest : public ::testing::Test {
     return Count(p, r, [c](Color32 px) { return SameHue(px, c); });
   }
   static bool IsBackground(Color32 p) { return p.r < 40 && p.g < 40 && p.b < 40; }
+  // A square of side 1 in the x-y plane, its front toward -z by the engine's winding (seen
+  // from a camera looking along +z), at `at`, in one colour.
+  static Object* Board(const std::string& name, Vector3 at, Color colour, bool doubleSided = false) {
+    auto model = std::make_shared<Model>();
+    MeshPrimitive quad;
+    quad.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    quad.normals.assign(4, {0, 0, -1});
+    quad.indices = {0, 2, 1, 0, 3, 2};
+    quad.material = 0;
+    model->meshes.push_back({name, {quad}});
+    Material m{name, colour, nullptr};
+    m.doubleSided = doubleSided;
+    model->materials.push_back(m);
+    model->nodes.push_back({name, -1, {}, {}, {}, Vector3::one(), 0, -1});
+    model->roots = {0};
+    Object* obj = InstantiateModel(model, nullptr, name);
+    obj->transform().SetLocalPosition(at);
+    return obj;
+  }
 
   Engine engine;
   std::unique_ptr<SceneRenderer> renderer;
@@ -188,7 +207,8 @@ TEST_F(GlDrawingTest, ABaseColourTextureShowsTheRightWayUp) {
   quad.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
   quad.normals.assign(4, {0, 0, -1});
   quad.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  quad.indices = {0, 1, 2, 0, 2, 3};
+  // Its front toward the camera by the engine's winding.
+  quad.indices = {0, 2, 1, 0, 3, 2};
   quad.material = 0;
   model->meshes.push_back({"quad", {quad}});
   TexturePtr tex = Texture2D::Create(2, 2);
@@ -216,6 +236,107 @@ TEST_F(GlDrawingTest, ABaseColourTextureShowsTheRightWayUp) {
   const Picture q = Shot();
   const Color32 c = q.pixels[static_cast<int>(0.4167f * kH) * kW + static_cast<int>(0.35f * kW)];
   EXPECT_TRUE(c.r > 100 && c.g > 100 && c.b < 40);
+}
+
+TEST_F(GlDrawingTest, AFaceShowsFromItsFrontAloneUnlessItsMaterialIsDoubleSided) {
+  tobbin->parent()->parent()->SetActive(false);
+  moss->parent()->parent()->SetActive(false);
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  Object* board = Board("board", {0, 0, 3}, red);
+  auto redPixels = [&] { return Count(Shot(), {0, 0, kW, kH}, [&](Color32 c) { return SameHue(c, red); }); };
+  const int front = redPixels();
+  // At depth 3 the square covers a fifth of the frame's width and a sixth of its height.
+  EXPECT_GT(front, kW * kH / 40);
+  struct Case {
+    const char* what;
+    Vector3 turn, scale;
+    bool doubleSided, shows;
+  } cases[] = {
+      {"turned away", {0, 180, 0}, Vector3::one(), false, false},
+      {"tipped over", {180, 0, 0}, Vector3::one(), false, false},
+      {"mirrored, still facing", {0, 0, 0}, {-1, 1, 1}, false, true},
+      {"mirrored and turned away", {0, 180, 0}, {-1, 1, 1}, false, false},
+      {"double-sided, turned away", {0, 180, 0}, Vector3::one(), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Destroy(board);
+    engine.Step(0.05f);
+    board = Board("board", {0, 0, 3}, red, c.doubleSided);
+    board->transform().SetLocalEulerAngles(c.turn);
+    board->transform().SetLocalScale(c.scale);
+    const int n = redPixels();
+    if (c.shows)
+      EXPECT_GT(n, front * 9 / 10);
+    else
+      EXPECT_EQ(n, 0);
+  }
+}
+
+TEST_F(GlDrawingTest, AFigureFromBehindShowsItsBackAndHidesItsFace) {
+  moss->parent()->parent()->SetActive(false);
+  tobbin->GetComponent<Animator>()->speed = 0;
+  camera->backgroundColor = {0.2f, 0.8f, 0.3f, 1};
+  // The eyes and the nose are the only dark parts; the fur is bright orange all round.
+  auto dark = [](Color32 c) { return std::max({c.r, c.g, c.b}) < 60; };
+  const Picture front = Shot();
+  EXPECT_GT(Count(front, left, dark), 100);
+  tobbin->parent()->transform().SetLocalEulerAngles({0, 0, 0});
+  const Picture back = Shot();
+  EXPECT_EQ(Count(back, left, dark), 0);
+  EXPECT_GT(Fur(back, left, "tobbin"), (kW / 2) * kH / 40);
+}
+
+TEST_F(GlDrawingTest, AFigureAtTheFramesEdgeIsDrawnWholeAndNothingElseChanges) {
+  // Tobbin half out of the frame on the left, high in a jump with its arms up, and a square
+  // across the bottom edge on the right; Moss hidden. A square behind the camera, which can
+  // never show, makes the renderer draw the whole frame: the picture must be the same to the
+  // bit with it and without it.
+  moss->parent()->parent()->SetActive(false);
+  tobbin->parent()->parent()->transform().SetLocalPosition({-0.62f, -0.4f, 2.0f});
+  tobbin->GetComponent<Animator>()->SetTrigger("jump");
+  for (int i = 0; i < 9; ++i) engine.Step(0.05f);
+  tobbin->GetComponent<Animator>()->speed = 0;
+  Board("square", {0.45f, -1.0f, 3}, {0.9f, 0.1f, 0.1f, 1});
+  Picture backdrop;
+  backdrop.width = 90;
+  backdrop.height = 160;
+  for (int y = 0; y < backdrop.height; ++y)
+    for (int x = 0; x < backdrop.width; ++x)
+      backdrop.pixels.push_back({static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y), 200, 255});
+  for (const Picture* under : {static_cast<const Picture*>(nullptr), static_cast<const Picture*>(&backdrop)}) {
+    SCOPED_TRACE(under ? "over a camera picture" : "over the background colour");
+    const Picture part = Shot(under);
+    Object* behind = Board("behind", {0, 0, -1}, {1, 1, 1, 1});
+    const Picture whole = Shot(under);
+    Destroy(behind);
+    engine.Step(0.05f);
+    // The figure is there, and reaches the frame's left edge.
+    const int fur = Fur(part, left, "tobbin");
+    EXPECT_GT(fur, (kW / 2) * kH / 40);
+    EXPECT_GT(Fur(part, {0, 0, 1, kH}, "tobbin"), 0);
+    // The square reaches the bottom edge.
+    EXPECT_GT(Count(part, {kW / 2, 0, kW, 1}, [](Color32 c) { return SameHue(c, {0.9f, 0.1f, 0.1f, 1}); }), 0);
+    int differ = 0;
+    for (size_t i = 0; i < part.pixels.size(); ++i) differ += !(part.pixels[i] == whole.pixels[i]);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+TEST_F(GlDrawingTest, WithNothingInViewTheFrameIsTheBackdropAlone) {
+  // Moss behind the camera's back, Tobbin far off to the side.
+  moss->parent()->parent()->transform().SetLocalPosition({0, 0, -3});
+  tobbin->parent()->parent()->transform().SetLocalPosition({30, 0, 2});
+  Picture backdrop;
+  backdrop.width = 3;
+  backdrop.height = 2;
+  backdrop.pixels = {{10, 20, 30, 255}, {40, 50, 60, 255}, {70, 80, 90, 255},
+                     {100, 110, 120, 255}, {130, 140, 150, 255}, {160, 170, 180, 255}};
+  for (const Picture* under : {static_cast<const Picture*>(nullptr), static_cast<const Picture*>(&backdrop)}) {
+    const Picture p = Shot(under);
+    const Picture expected = BackdropPicture(camera->backgroundColor, kW, kH, under);
+    EXPECT_TRUE(p.pixels == expected.pixels);
+  }
 }
 
 TEST_F(GlDrawingTest, DrawingLeavesTheHostsOwnContextCurrentOnItsThread) {

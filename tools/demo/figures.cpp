@@ -45,8 +45,18 @@ struct Mesher {
 
   explicit Mesher(GlbFigure& figure) : f(figure) { primitiveOf.fill(-1); }
 
-  // An ellipsoid of radii r around c, turned by q, every vertex bound to joint j.
+  // An ellipsoid of radii r around c, turned by q, every vertex bound to joint j. Parts
+  // larger than about 0.05 get `segments` around and `rings` from pole to pole; smaller
+  // ones (eyes, their shine, noses, cheeks) get fewer, so that each of their edges still
+  // spans only a pixel or two of outline on a close view while the figure needs fewer
+  // triangles.
   void Ellipsoid(Vector3 c, Vector3 r, Quaternion q, int joint, int paint, int segments = 16, int rings = 10) {
+    const float size = std::max({r.x, r.y, r.z});
+    const int fewer = std::clamp(static_cast<int>(std::lround(size * 300)), 6, segments);
+    if (fewer < segments) {
+      rings = std::max(4, static_cast<int>(std::lround(fewer * static_cast<float>(rings) / segments)));
+      segments = fewer;
+    }
     if (primitiveOf[paint] < 0) {
       primitiveOf[paint] = static_cast<int>(f.primitives.size());
       f.primitives.push_back({});

@@ -21,6 +21,11 @@ struct Material {
   Color baseColor{1, 1, 1, 1};
   // Multiplied with baseColor through the primitive's texture coordinates; may be null.
   TexturePtr baseColorTexture;
+  // Seen from both sides; otherwise faces turned away from the viewer are not drawn. A face's
+  // front is the side that (b - a) x (c - a) of its corners a, b, c points to (glTF's
+  // anticlockwise front, carried over by the loader), which the engine's left-handed view
+  // shows clockwise on the screen.
+  bool doubleSided = false;
 };
 
 struct MeshPrimitive {

@@ -33,19 +33,31 @@ void GlThread::Loop() {
   if (!context) return;
   for (;;) {
     wake_.wait(lock, [this] { return task_ != nullptr; });
-    (*task_)();
+    const std::function<void()>* task = task_;
+    lock.unlock();
+    (*task)();
+    lock.lock();
     task_ = nullptr;
     finished_.notify_all();
   }
 }
 
 void GlThread::Run(const std::function<void()>& task) {
+  Post(task);
+  Wait();
+}
+
+void GlThread::Post(const std::function<void()>& task) {
   std::unique_lock<std::mutex> lock(mutex_);
   // One caller at a time: the main thread.
   finished_.wait(lock, [this] { return task_ == nullptr; });
   task_ = &task;
   wake_.notify_one();
-  finished_.wait(lock, [this, &task] { return task_ != &task; });
+}
+
+void GlThread::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [this] { return task_ == nullptr; });
 }
 
 }  // namespace arbook::gles

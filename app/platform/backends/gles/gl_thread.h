@@ -1,9 +1,10 @@
 #pragma once
 // The one thread that owns the process's OpenGL ES 3 context (EGL without a surface). All GL
 // calls of the 3D drawing run on it, handed over one task at a time by the main thread, which
-// waits for each; so the host's own GL (a window's renderer) keeps its context untouched on
-// the main thread. The thread and its context are made once and kept for the process's life:
-// Mesa's software rasteriser leaves compiled code behind each context it ends.
+// waits for each (or works beside it, then waits); so the host's own GL (a window's renderer)
+// keeps its context untouched on the main thread. The thread and its context are made once
+// and kept for the process's life: Mesa's software rasteriser leaves compiled code behind
+// each context it ends.
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -18,6 +19,10 @@ class GlThread {
 
   // Runs task on the GL thread and returns when it has finished.
   void Run(const std::function<void()>& task);
+  // Starts task on the GL thread and returns at once, so the caller can work beside it; Wait
+  // returns when it has finished. The task must stay valid until then.
+  void Post(const std::function<void()>& task);
+  void Wait();
 
  private:
   GlThread() = default;
@@ -25,7 +30,7 @@ class GlThread {
 
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  const std::function<void()>* task_ = nullptr;
+  const std::function<void()>* task_ = nullptr;  // posted, not yet finished
   bool started_ = false;
   std::string error_;
 };

@@ -2,12 +2,16 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "platform/backends/gles/gl_thread.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/primitive_bounds.h"
 
 namespace arbook::gles {
 
@@ -15,44 +19,57 @@ namespace {
 
 constexpr int kMaxJoints = 64;
 
-const char* kVertexShader = R"(#version 300 es
+// One source for every program; SKINNED and TEXTURED pick the variant, so that a draw runs
+// no skinning or texture code it does not need (the software rasteriser pays for every
+// instruction and every varying, per vertex or per pixel).
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+#ifdef TEXTURED
 layout(location = 2) in vec2 aUv;
+out vec2 vUv;
+#endif
+#ifdef SKINNED
 layout(location = 3) in vec4 aJoints;
 layout(location = 4) in vec4 aWeights;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform bool uSkinned;
 uniform mat4 uJoints[64];
+#else
+uniform mat4 uModel;
+#endif
+uniform mat4 uViewProj;
 uniform vec3 uToLight;
 out float vLight;
-out vec2 vUv;
 void main() {
+#ifdef SKINNED
+  mat4 m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+           aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+#else
   mat4 m = uModel;
-  if (uSkinned) {
-    m = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
-        aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
-  }
+#endif
   // Lit per vertex: the software rasteriser spends most of a frame on fragments, and the
   // figures' smooth round shapes look the same either way.
   vLight = 0.5 + 0.55 * max(dot(normalize(mat3(m) * aNormal), uToLight), 0.0);
+#ifdef TEXTURED
   vUv = aUv;
+#endif
   gl_Position = uViewProj * (m * vec4(aPos, 1.0));
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
+const char* kFragmentShader = R"(
 precision mediump float;
 in float vLight;
-in vec2 vUv;
 uniform vec4 uColor;
-uniform bool uTextured;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
 out vec4 outColor;
 void main() {
   vec4 base = uColor;
-  if (uTextured) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
   outColor = vec4(min(base.rgb * vLight, vec3(1.0)), base.a);
 }
 )";
@@ -133,6 +150,15 @@ struct GpuTexture {
   GLuint name = 0;
 };
 
+// The bounds of a model's primitives, kept on the main thread while the model lives.
+struct ModelBounds {
+  std::weak_ptr<const Model> model;
+  std::map<const MeshPrimitive*, PrimitiveBounds> primitives;
+};
+
+// Which turn of its corners on the screen shows a face's front.
+enum class Facing { Clockwise, Anticlockwise, Both };
+
 // One draw of a primitive, as gathered from the scene on the main thread.
 struct DrawItem {
   ModelPtr model;  // keeps the primitive alive while it is drawn
@@ -141,17 +167,35 @@ struct DrawItem {
   TexturePtr texture;  // null: the base colour alone
   Matrix4x4 modelMatrix;
   size_t jointsFrom = 0, jointCount = 0;  // into Frame::joints; no joints: not skinned
+  Facing facing = Facing::Clockwise;
+  bool blended = false;
+  float nearest = 0;  // the smallest depth of its bounds
 };
 
 struct Frame {
   int width = 0, height = 0;
-  Color background;
-  Picture backdrop;  // empty: the background colour
+  Color32 background;
+  PixelRect rect;               // the only pixels the scene can draw on
+  const Picture* backdrop = nullptr;  // the frame's backdrop at full size; null: the background colour
   Matrix4x4 viewProj;
   Vector3 toLight;
   std::vector<DrawItem> items;
   std::vector<Matrix4x4> joints;
 };
+
+// A linked variant of the mesh program and where its uniforms are.
+struct MeshProgram {
+  GLuint id = 0;
+  GLint uViewProj = -1, uModel = -1, uJoints = -1, uColor = -1, uTexture = -1, uToLight = -1;
+};
+
+// The sign of the turn a matrix gives: a mirror shows every face's corners the other way round.
+float Handedness(const Matrix4x4& m) {
+  const float d = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                  m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                  m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+  return d > 0 ? 1.0f : d < 0 ? -1.0f : 0.0f;
+}
 
 class GlesSceneRenderer : public SceneRenderer {
  public:
@@ -162,7 +206,8 @@ class GlesSceneRenderer : public SceneRenderer {
       for (auto& [_, t] : textures_) glDeleteTextures(1, &t.name);
       if (backdropTexture_) glDeleteTextures(1, &backdropTexture_);
       ReleaseTarget();
-      if (program_) glDeleteProgram(program_);
+      for (MeshProgram& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
       if (backdropProgram_) glDeleteProgram(backdropProgram_);
       if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
       glFinish();
@@ -176,17 +221,22 @@ class GlesSceneRenderer : public SceneRenderer {
   }
 
   bool StartOnGlThread(std::string& error) {
-    program_ = Link(kVertexShader, kFragmentShader, error);
-    backdropProgram_ = program_ ? Link(kBackdropVertex, kBackdropFragment, error) : 0;
-    if (!program_ || !backdropProgram_) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uSkinned_ = glGetUniformLocation(program_, "uSkinned");
-    uJoints_ = glGetUniformLocation(program_, "uJoints");
-    uColor_ = glGetUniformLocation(program_, "uColor");
-    uTextured_ = glGetUniformLocation(program_, "uTextured");
-    uTexture_ = glGetUniformLocation(program_, "uTexture");
-    uToLight_ = glGetUniformLocation(program_, "uToLight");
+    for (int v = 0; v < 4; ++v) {
+      std::string defines = "#version 300 es\n";
+      if (v & kSkinned) defines += "#define SKINNED 1\n";
+      if (v & kTextured) defines += "#define TEXTURED 1\n";
+      MeshProgram& p = programs_[v];
+      p.id = Link((defines + kVertexShader).c_str(), (defines + kFragmentShader).c_str(), error);
+      if (!p.id) return false;
+      p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
+      p.uModel = glGetUniformLocation(p.id, "uModel");
+      p.uJoints = glGetUniformLocation(p.id, "uJoints");
+      p.uColor = glGetUniformLocation(p.id, "uColor");
+      p.uTexture = glGetUniformLocation(p.id, "uTexture");
+      p.uToLight = glGetUniformLocation(p.id, "uToLight");
+    }
+    backdropProgram_ = Link(kBackdropVertex, kBackdropFragment, error);
+    if (!backdropProgram_) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
   }
@@ -194,25 +244,59 @@ class GlesSceneRenderer : public SceneRenderer {
   bool drawsScene() const override { return true; }
 
   // Gathers what to draw on the main thread (the scene is only read there), then draws it on
-  // the GL thread while the main thread waits.
+  // the GL thread. Only the rectangle the scene's bounds cover is drawn and read back; the
+  // rest of the frame is the backdrop, made here beside the GL work when it is a plain colour.
   Picture Render(const Camera& camera, int width, int height, const Picture* backdrop) override {
-    Picture out;
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return out;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return {};
     Frame frame;
     frame.width = width;
     frame.height = height;
-    frame.background = camera.backgroundColor;
-    if (backdrop && !backdrop->empty()) frame.backdrop = BackdropPicture(camera.backgroundColor, width, height, backdrop);
+    const Color bg = camera.backgroundColor;
+    frame.background = Color{bg.r, bg.g, bg.b, 1}.To32();
     frame.viewProj = camera.ProjectionMatrixFor(width, height) * camera.worldToCameraMatrix();
     // The light comes from above and a little to the left of the viewer.
     frame.toLight = camera.transform().rotation() * Vector3{-0.35f, 0.6f, -1.0f}.normalized();
-    if (Engine* engine = Engine::Current())
+    if (Engine* engine = Engine::Current()) {
+      DropExpiredBounds();
       for (MeshRenderer* r : engine->FindObjectsOfType<MeshRenderer>()) Collect(*r, frame);
-    gl_->Run([&] { out = Draw(frame); });
+    }
+    const bool hasBackdrop = backdrop && !backdrop->empty();
+    if (frame.rect.empty()) return BackdropPicture(bg, width, height, hasBackdrop ? backdrop : nullptr);
+    // Near figures first, so that the depth test spares the pixels they hide; see-through
+    // ones last, farthest first, over what is behind them.
+    std::stable_sort(frame.items.begin(), frame.items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.blended != b.blended) return !a.blended;
+      return a.blended ? a.nearest > b.nearest : a.nearest < b.nearest;
+    });
+
+    Picture out;
+    bool drawn = false;
+    const std::function<void()> draw = [&] { drawn = Draw(frame); };
+    if (hasBackdrop) {
+      // The GL frame shows the backdrop under see-through colours, so it is made first.
+      out = BackdropPicture(bg, width, height, backdrop);
+      frame.backdrop = &out;
+      gl_->Run(draw);
+    } else {
+      gl_->Post(draw);
+      struct Waiter {
+        GlThread* gl;
+        ~Waiter() { gl->Wait(); }
+      } waiter{gl_};
+      out = BackdropPicture(bg, width, height, nullptr);
+    }
+    if (!drawn) return {};
+    const PixelRect r = frame.rect;
+    for (int y = 0; y < r.height(); ++y)
+      std::copy_n(readback_.data() + static_cast<size_t>(y) * r.width(), r.width(),
+                  out.pixels.data() + static_cast<size_t>(r.y0 + y) * width + r.x0);
     return out;
   }
 
  private:
+  static constexpr int kSkinned = 1, kTextured = 2;
+  static constexpr int kTargetRoom = 64;
+
   static void Release(GpuModel& m) {
     for (auto& [_, p] : m.primitives) {
       glDeleteVertexArrays(1, &p.vao);
@@ -222,12 +306,20 @@ class GlesSceneRenderer : public SceneRenderer {
     m.primitives.clear();
   }
 
+  // A frame buffer at least width x height, bound. It is only as large as the rectangle to
+  // draw (with some room to spare, so that a rectangle that moves a little keeps it): the
+  // rasteriser clears the whole of it quickly, while a clear of part of a larger one is drawn
+  // pixel by pixel.
   bool Target(int width, int height) {
-    if (fbo_ && width == width_ && height == height_) {
+    const bool fits = width <= width_ && height <= height_;
+    const bool roomy = width_ <= width + 2 * kTargetRoom && height_ <= height + 2 * kTargetRoom;
+    if (fbo_ && fits && roomy) {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
       return true;
     }
     ReleaseTarget();
+    width = (width + kTargetRoom + 63) / 64 * 64;
+    height = (height + kTargetRoom + 63) / 64 * 64;
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colour_);
     glGenRenderbuffers(1, &depth_);
@@ -255,7 +347,8 @@ class GlesSceneRenderer : public SceneRenderer {
     width_ = height_ = 0;
   }
 
-  void DrawBackdrop(const Picture& frame) {
+  // The backdrop's pixels inside the frame's rectangle, drawn there.
+  void DrawBackdrop(const Picture& picture, const PixelRect& r) {
     if (!backdropTexture_) glGenTextures(1, &backdropTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, backdropTexture_);
@@ -264,9 +357,14 @@ class GlesSceneRenderer : public SceneRenderer {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frame.width, frame.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.width);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.width(), r.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.pixels.data() + static_cast<size_t>(r.y0) * picture.width + r.x0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, r.width(), r.height());
     glUseProgram(backdropProgram_);
     glUniform1i(glGetUniformLocation(backdropProgram_, "uTexture"), 0);
     glBindVertexArray(emptyVao_);
@@ -336,13 +434,30 @@ class GlesSceneRenderer : public SceneRenderer {
     return t.name;
   }
 
-  void Collect(const MeshRenderer& r, Frame& frame) const {
+  void DropExpiredBounds() {
+    for (auto it = bounds_.begin(); it != bounds_.end();)
+      it = it->second.model.expired() ? bounds_.erase(it) : std::next(it);
+  }
+
+  const PrimitiveBounds& BoundsOf(const ModelPtr& model, const MeshPrimitive& p) {
+    ModelBounds& mb = bounds_[model.get()];
+    if (mb.model.lock() != model) {
+      mb.primitives.clear();
+      mb.model = model;
+    }
+    auto it = mb.primitives.find(&p);
+    if (it == mb.primitives.end()) it = mb.primitives.emplace(&p, PrimitiveBounds::Of(p, kMaxJoints)).first;
+    return it->second;
+  }
+
+  void Collect(const MeshRenderer& r, Frame& frame) {
     if (!r.visible()) return;
     const Mesh* mesh = r.mesh();
     const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r);
     DrawItem base;
     base.model = r.model;
     base.modelMatrix = r.ModelMatrix();
+    float turn = Handedness(base.modelMatrix);
     if (skinned && mesh->skinned()) {
       std::vector<Matrix4x4> joints = skinned->JointMatrices();
       if (joints.size() > static_cast<size_t>(kMaxJoints)) joints.resize(kMaxJoints);
@@ -350,23 +465,38 @@ class GlesSceneRenderer : public SceneRenderer {
         base.jointsFrom = frame.joints.size();
         base.jointCount = joints.size();
         frame.joints.insert(frame.joints.end(), joints.begin(), joints.end());
+        // Every joint must turn faces the same way for one facing to hold for the mesh.
+        turn = Handedness(joints[0]);
+        for (const Matrix4x4& j : joints)
+          if (Handedness(j) != turn) turn = 0;
       }
     }
+    base.facing = turn > 0 ? Facing::Clockwise : turn < 0 ? Facing::Anticlockwise : Facing::Both;
+    const std::span<const Matrix4x4> joints(frame.joints.data() + base.jointsFrom, base.jointCount);
     for (const MeshPrimitive& p : mesh->primitives) {
       if (p.indices.empty()) continue;
+      const PixelRect rect = base.model ? ProjectBounds(BoundsOf(base.model, p), frame.viewProj, base.modelMatrix,
+                                                        joints, frame.width, frame.height, &base.nearest)
+                                        : PixelRect{0, 0, frame.width, frame.height};
+      // Wholly off the screen: nothing of it can show.
+      if (rect.empty()) continue;
+      frame.rect.Add(rect);
       DrawItem item = base;
       item.primitive = &p;
       const Material* mat = r.MaterialOf(p);
       item.colour = mat ? mat->baseColor : Color{1, 1, 1, 1};
       if (mat && mat->baseColorTexture && !p.uvs.empty()) item.texture = mat->baseColorTexture;
+      if (mat && mat->doubleSided) item.facing = Facing::Both;
+      item.blended = item.colour.a < 1 || item.texture;
       frame.items.push_back(std::move(item));
     }
   }
 
-  Picture Draw(const Frame& frame) {
-    Picture out;
+  // Draws the frame's rectangle and reads it into readback_; false when GL cannot.
+  bool Draw(const Frame& frame) {
     const int width = frame.width, height = frame.height;
-    if (!Target(width, height)) return out;
+    const PixelRect& r = frame.rect;
+    if (!Target(r.width(), r.height())) return false;
     for (auto it = models_.begin(); it != models_.end();) {
       if (it->second.model.expired()) {
         Release(it->second);
@@ -375,35 +505,49 @@ class GlesSceneRenderer : public SceneRenderer {
         ++it;
       }
     }
-    glViewport(0, 0, width, height);
-    const Color bg = frame.background;
+    // The colour the frame around the rectangle is filled with, to the bit.
+    const Color bg = Color::From32(frame.background);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!frame.backdrop.empty()) DrawBackdrop(frame.backdrop);
+    if (frame.backdrop) DrawBackdrop(*frame.backdrop, r);
+    // The whole frame's viewport, moved so that the rectangle lands at the buffer's corner:
+    // every pixel is drawn exactly as in a frame buffer of the screen's size.
+    glViewport(-r.x0, -r.y0, width, height);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, frame.viewProj.m);
-    glUniform3f(uToLight_, frame.toLight.x, frame.toLight.y, frame.toLight.z);
-    glUniform1i(uTexture_, 0);
+    // Closed shapes show only their fronts: faces turned away are hidden behind them anyway.
+    glCullFace(GL_BACK);
+    const MeshProgram* current = nullptr;
     for (const DrawItem& item : frame.items) {
       const bool skin = item.jointCount > 0;
-      glUniform1i(uSkinned_, skin ? 1 : 0);
+      const MeshProgram& prog = programs_[(skin ? kSkinned : 0) | (item.texture ? kTextured : 0)];
+      if (&prog != current) {
+        current = &prog;
+        glUseProgram(prog.id);
+        glUniformMatrix4fv(prog.uViewProj, 1, GL_FALSE, frame.viewProj.m);
+        glUniform3f(prog.uToLight, frame.toLight.x, frame.toLight.y, frame.toLight.z);
+        if (item.texture) glUniform1i(prog.uTexture, 0);
+      }
       if (skin)
-        glUniformMatrix4fv(uJoints_, static_cast<GLsizei>(item.jointCount), GL_FALSE, frame.joints[item.jointsFrom].m);
-      glUniformMatrix4fv(uModel_, 1, GL_FALSE, item.modelMatrix.m);
+        glUniformMatrix4fv(prog.uJoints, static_cast<GLsizei>(item.jointCount), GL_FALSE, frame.joints[item.jointsFrom].m);
+      else
+        glUniformMatrix4fv(prog.uModel, 1, GL_FALSE, item.modelMatrix.m);
       const Color c = item.colour;
-      glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+      glUniform4f(prog.uColor, c.r, c.g, c.b, c.a);
       // Blending reads the frame back for every fragment; only see-through colours need it.
-      if (c.a < 1 || item.texture)
+      if (item.blended)
         glEnable(GL_BLEND);
       else
         glDisable(GL_BLEND);
-      glUniform1i(uTextured_, item.texture ? 1 : 0);
+      if (item.facing == Facing::Both) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(item.facing == Facing::Clockwise ? GL_CW : GL_CCW);
+      }
       if (item.texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureName(item.texture));
@@ -413,22 +557,21 @@ class GlesSceneRenderer : public SceneRenderer {
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<size_t>(width) * height);
+    readback_.resize(static_cast<size_t>(r.width()) * r.height());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
-    return out;
+    glReadPixels(0, 0, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+    return true;
   }
 
   GlThread* gl_;
-  GLuint program_ = 0, backdropProgram_ = 0, emptyVao_ = 0, backdropTexture_ = 0;
-  GLint uViewProj_ = -1, uModel_ = -1, uSkinned_ = -1, uJoints_ = -1, uColor_ = -1, uTextured_ = -1, uTexture_ = -1,
-        uToLight_ = -1;
+  MeshProgram programs_[4];
+  GLuint backdropProgram_ = 0, emptyVao_ = 0, backdropTexture_ = 0;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
-  std::map<const Model*, GpuModel> models_;
-  std::map<const Texture2D*, GpuTexture> textures_;
+  std::map<const Model*, GpuModel> models_;             // GL thread
+  std::map<const Texture2D*, GpuTexture> textures_;     // GL thread
+  std::vector<Color32> readback_;                       // GL thread, then the main thread
+  std::map<const Model*, ModelBounds> bounds_;          // main thread
 };
 
 }  // namespace

@@ -4,8 +4,12 @@
 //   - SceneRenderer::Render: the backdrop, then every visible MeshRenderer and
 //     SkinnedMeshRenderer of the loaded scenes from the camera's view and projection, with a
 //     depth buffer, base colour (factor times texture) and one soft light from above the
-//     viewer, lit per vertex; skinning on the GPU (up to 64 joints a mesh); read back into a
+//     viewer, lit per vertex; skinning on the GPU (up to 64 joints a mesh); faces turned away
+//     from the camera left out unless their material is double-sided; read back into a
 //     Picture.
+//   - Only the rectangle that the drawn meshes' bounds (posed by their joints) cover on the
+//     screen is cleared, drawn and read back; the rest of the picture is the backdrop made on
+//     the CPU, and with nothing in view no GL work is done at all.
 //   - Meshes and textures are uploaded once and kept while their model or texture lives.
 //   - The GL work runs on a thread of its own (gl_thread.h) while the caller waits, so a
 //     host's window renderer keeps its own GL context on the main thread.

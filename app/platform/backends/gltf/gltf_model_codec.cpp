@@ -149,6 +149,7 @@ class Converter {
       const auto& f = gm.pbrMetallicRoughness.baseColorFactor;
       if (f.size() == 4) mat.baseColor = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
       mat.baseColorTexture = TextureOf(gm.pbrMetallicRoughness.baseColorTexture.index);
+      mat.doubleSided = gm.doubleSided;
       m.materials.push_back(std::move(mat));
     }
     return true;
