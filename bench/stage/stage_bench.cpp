@@ -1,7 +1,9 @@
 // The cover stage's frame as the driver's screenshot makes it at 1080 x 1920 (one engine step,
 // the 3D scene through OpenGL ES, the interface drawn over it): six dancing figures, against
-// the same screen with the figures hidden, measured in turns in the same run. The software
-// rasteriser is held to two threads (LP_NUM_THREADS=2), as on a small device.
+// the same screen with the figures hidden, and what the figures add against the peer: their
+// posed triangles drawn by a bare GL program into the rectangle they cover and read back
+// (stage/bare_gl_draw.h), all measured in turns in the same run. The software rasteriser is
+// held to two threads (LP_NUM_THREADS=2), as on a small device.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +11,14 @@
 
 #include "characters/character_controller.h"
 #include "common/ratio.h"
+#include "stage/bare_gl_draw.h"
 #include "core/data.h"
 #include "hosts/common/host_platform.h"
 #include "hosts/common/screen_picture.h"
 #include "platform/backends/sim/sim_services.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/app_assets.h"
 #include "platform/services/application.h"
 #include "platform/services/preferences.h"
@@ -65,9 +69,38 @@ int main() {
     Picture p = RenderScreen(*engine, 1080, 1920);
     if (p.empty()) std::abort();
   };
+  // The peer's triangles: the figures as posed now, in world space.
+  for (int i = 0; i < 10; ++i) engine->Step(dt);
+  std::vector<Vector3> triangles;
+  for (MeshRenderer* r : figures->GetComponentsInChildren<MeshRenderer>()) {
+    if (!r->visible()) continue;
+    const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r);
+    for (const MeshPrimitive& p : r->mesh()->primitives) {
+      std::vector<Vector3> world;
+      if (skinned) {
+        world = skinned->BakePositions(p);
+      } else {
+        const Matrix4x4 m = r->ModelMatrix();
+        for (const Vector3& v : p.positions) world.push_back(m.MultiplyPoint(v));
+      }
+      for (std::uint32_t i : p.indices)
+        if (i < world.size()) triangles.push_back(world[i]);
+    }
+  }
+  Camera* camera = Camera::main();
+  bench::BareGlDraw peer(triangles, camera->ProjectionMatrixFor(1080, 1920) * camera->worldToCameraMatrix(), 1080, 1920);
+  if (!peer.Draw()) {
+    std::printf("the bare GL draw could not start\n");
+    return 1;
+  }
+
   const std::vector<double> t = bench::MedianSecondsInTurns(
-      30, {{[&] { figures->SetActive(true); }, frame}, {[&] { figures->SetActive(false); }, frame}});
-  const double withFigures = t[0], uiOnly = t[1];
+      30, {{[&] { figures->SetActive(true); }, frame},
+           {[&] { figures->SetActive(false); }, frame},
+           {[] {}, [&] { peer.Draw(); }}});
+  const double withFigures = t[0], uiOnly = t[1], bare = t[2];
+  std::printf("%zu triangles; the bare draw covers %ld pixels of a %d x %d rectangle\n", triangles.size() / 3,
+              peer.covered(), peer.x1() - peer.x0(), peer.y1() - peer.y0());
   // Where the time goes, on request: the engine step, the screen at full size and the 3D
   // alone at a quarter of each side (fragments shrink sixteenfold, vertices stay).
   if (std::getenv("ARBOOK_BENCH_SPLIT")) {
@@ -82,7 +115,9 @@ int main() {
   }
   bench::PrintPair("cover stage frame, six dancing figures", withFigures * 1e3, "figures hidden", uiOnly * 1e3,
                    "ms");
-  bench::Ratio("stage_figures_added_vs_ui_only_frame", (withFigures - uiOnly) / uiOnly, "<=", 1);
+  bench::PrintPair("six figures added to the frame", (withFigures - uiOnly) * 1e3, "bare GL draw of their triangles",
+                   bare * 1e3, "ms");
+  bench::Ratio("stage_figures_added_vs_bare_gl_draw", (withFigures - uiOnly) / bare, "<=", 2);
   bench::Ratio("stage_cover_fps_two_threads", 1.0 / withFigures, ">=", 30);
 
   layout.reset();
