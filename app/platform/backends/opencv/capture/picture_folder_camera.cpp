@@ -7,6 +7,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/backends/opencv/capture/bgr_picture.h"
+
 namespace arbook::opencv {
 
 namespace fs = std::filesystem;
@@ -47,14 +49,7 @@ std::shared_ptr<const CameraPicture> PictureFolderCamera::Load(size_t index) {
   if (bgr.empty()) return nullptr;
   // Every picture of one camera has the first one's size.
   if (width_ > 0 && (bgr.cols != width_ || bgr.rows != height_)) cv::resize(bgr, bgr, {width_, height_}, 0, 0, cv::INTER_AREA);
-  auto picture = std::make_shared<CameraPicture>();
-  cv::Mat rgb;
-  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-  picture->width = rgb.cols;
-  picture->height = rgb.rows;
-  picture->rgb.assign(rgb.data, rgb.data + rgb.total() * 3);
-  picture->serial = ++serial_;
-  return picture;
+  return PictureFromBgr(bgr, ++serial_);
 }
 
 std::shared_ptr<const CameraPicture> PictureFolderCamera::Latest(double time) {

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/backends/opencv/capture/bgr_picture.h"
+
 namespace arbook::opencv {
 
 std::unique_ptr<VideoCamera> VideoCamera::OpenDevice(int index, std::string& error) {
@@ -58,16 +60,7 @@ bool VideoCamera::ReadFirst(std::string& error) {
   return true;
 }
 
-std::shared_ptr<CameraPicture> VideoCamera::Convert(const cv::Mat& bgr) {
-  auto picture = std::make_shared<CameraPicture>();
-  cv::Mat rgb;
-  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-  picture->width = rgb.cols;
-  picture->height = rgb.rows;
-  picture->rgb.assign(rgb.data, rgb.data + rgb.total() * 3);
-  picture->serial = ++serial_;
-  return picture;
-}
+std::shared_ptr<CameraPicture> VideoCamera::Convert(const cv::Mat& bgr) { return PictureFromBgr(bgr, ++serial_); }
 
 std::shared_ptr<const CameraPicture> VideoCamera::Latest(double time) {
   if (device_) {
