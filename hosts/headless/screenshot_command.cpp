@@ -8,6 +8,7 @@
 #include "platform/media/picture_codec.h"
 #include "hosts/common/screen_picture.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_layout.h"
 #include "script_runner.h"
 
 namespace arbook::headless {
@@ -27,6 +28,10 @@ void AddScreenshotCommand(ScriptRunner& runner, std::string baseDir) {
     const std::string& name = c.words.at(0);
     fs::path file(name);
     if (file.is_relative() && !baseDir.empty()) file = fs::path(baseDir) / file;
+    // What changed after the frame's layout pass (routines at the end of the frame, scene
+    // activation) is laid out as the window's next frame would before drawing it; a panel
+    // shown there would otherwise be drawn with its texts not yet laid out.
+    UiLayout::LayoutScenes(r.engine());
     const Vector2 size = Canvas::defaultScreenSize();
     Picture picture = RenderScreen(r.engine(), static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
     if (picture.empty()) return CommandResult::Fail("screenshot " + name + ": the screen has no size to draw");

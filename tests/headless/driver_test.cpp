@@ -15,6 +15,9 @@
 #include "platform/services/application.h"
 #include "platform/engine/atomic_file.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text.h"
+#include "platform/engine/routine.h"
 #include "platform/services/debug_log.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/engine.h"
@@ -449,6 +452,51 @@ TEST_F(DriverTest, AScreenshotShowsTheThreeDSceneUnderTheInterface) {
       if (p.r > 150 && p.g > 70 && p.b > 90 && p.r > p.g) ++pink;
     }
   EXPECT_GT(pink, 100);
+}
+
+// Shows its hidden child at the end of a frame, after that frame's layout pass, as routines
+// waiting for the end of the frame do.
+class ShowAtEndOfFrame : public Component {
+ public:
+  const char* Kind() const override { return "ShowAtEndOfFrame"; }
+
+ protected:
+  void OnFirstFrame() override {
+    StartRoutine([](Object* child) -> Routine {
+      co_await EndOfFrame();
+      child->SetActive(true);
+    }(object()->children().front().get()));
+  }
+};
+
+TEST_F(DriverTest, AScreenshotLaysOutTextsShownAfterTheFramesLayoutPass) {
+  InstallLibraryBackends();
+  AppEntry app;
+  app.registerApp = [](Engine& e) {
+    e.scenes().Register("Stand", [](Scene& s) {
+      Object* root = s.CreateRoot("Canvas");
+      root->AddComponent<RectTransform>();
+      root->AddComponent<Canvas>();
+      Object* label = Object::Create("label", root);
+      label->AddComponent<RectTransform>()->anchorMax = {1, 1};
+      RectTransformOf(label)->offsetMin = RectTransformOf(label)->offsetMax = {0, 0};
+      Text* text = label->AddComponent<Text>();
+      text->SetFont(Font::Load("English", std::string(ARBOOK_SHARE_DIR) + "/fonts/DejaVuSans.ttf"));
+      text->SetFontSize(60);
+      text->SetColor(Color{1, 1, 1, 1});
+      text->SetText("MMMM");
+      label->SetActive(false);
+      root->AddComponent<ShowAtEndOfFrame>();
+    });
+  };
+  app.startApp = [](Engine& e) { e.scenes().LoadScene("Stand"); };
+  std::ofstream(dir / "s.txt") << "frames 2\nexpect //label active\nscreenshot shot.png\n";
+  ASSERT_EQ(Run({"--data", Data(), "--screen", "300x200", (dir / "s.txt").string()}, "", app), kExitOk) << err.str();
+  std::optional<Picture> shot = ReadPng(dir / "shot.png");
+  ASSERT_TRUE(shot);
+  int white = 0;
+  for (const Color32& p : shot->pixels) white += p.r > 200 && p.g > 200 && p.b > 200;
+  EXPECT_GT(white, 500) << "the label shown at the end of the last frame is drawn with its text";
 }
 
 // A stand-in screen that plays the demo page video BK01_01 into a render texture over the

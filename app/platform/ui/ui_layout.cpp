@@ -10,8 +10,10 @@ UiLayout::UiLayout(Engine& engine) : engine_(engine) { engine_.AddHook(FramePhas
 
 UiLayout::~UiLayout() { engine_.RemoveHook(FramePhase::Layout, this); }
 
-void UiLayout::Run() {
-  for (Scene* s : engine_.scenes().LoadedScenes()) {
+void UiLayout::Run() { LayoutScenes(engine_); }
+
+void UiLayout::LayoutScenes(Engine& engine) {
+  for (Scene* s : engine.scenes().LoadedScenes()) {
     // A pass may not add or remove roots, but walk by index all the same.
     for (int i = 0; i < s->rootCount(); ++i) LayoutTree(*s->GetRoot(i));
   }

@@ -15,6 +15,8 @@ class UiLayout : public FrameHook {
   UiLayout& operator=(const UiLayout&) = delete;
 
   void Run() override;
+  // The pass over every loaded scene, as the frame runs it.
+  static void LayoutScenes(Engine& engine);
   // The pass over one subtree (its active part).
   static void LayoutTree(Object& root);
 
