@@ -26,7 +26,8 @@ constexpr int kMinShortlistVotes = 3;
 // targets as with forty.
 constexpr int kProbes = 3;
 constexpr int kCloseProbes = 2;
-constexpr int kCloseRowsPerTarget = 16;
+constexpr int kCloseRowsPerTarget = 32;
+constexpr int kTurnBins = 24;
 
 }  // namespace
 
@@ -256,7 +257,23 @@ std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, 
     if (static_cast<int>(votes[t].size()) >= options_.minVotes &&
         std::find(skip.begin(), skip.end(), t) == skip.end())
       order.push_back(t);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return votes[a].size() > votes[b].size(); });
+  // Matches of the right target turn the page's keypoints by about the same angle; chance
+  // matches turn them any way. The candidates are tried in order of their largest group of
+  // matches that agree on the turn (within 30 degrees), which chance rarely builds.
+  std::vector<int> agreeing(targets_.size(), 0);
+  for (int t : order) {
+    std::array<int, kTurnBins> bins{};
+    for (auto [q, k] : votes[t]) {
+      const float turn = kps[q].angle - targets_[t].keypoints[k].angle;
+      const int bin = static_cast<int>(std::floor((turn + 720.0f) / (360.0f / kTurnBins))) % kTurnBins;
+      ++bins[bin];
+    }
+    for (int b = 0; b < kTurnBins; ++b)
+      agreeing[t] = std::max(agreeing[t], bins[b] + bins[(b + 1) % kTurnBins]);
+  }
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return agreeing[a] != agreeing[b] ? agreeing[a] > agreeing[b] : votes[a].size() > votes[b].size();
+  });
   if (static_cast<int>(order.size()) > options_.maxCandidates) order.resize(options_.maxCandidates);
 
   for (int t : order) {

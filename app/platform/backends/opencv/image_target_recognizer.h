@@ -29,7 +29,7 @@ struct RecognizerOptions {
   int minInliers = 15;
   int maxCandidates = 4;
   // Targets matched closely: those most frame descriptors fall nearest to.
-  int shortlist = 8;
+  int shortlist = 12;
   double ransacPixels = 5.0;
   // The found region, seen frontally, must look like the target's thumbnail at least this much
   // (normalised cross-correlation over the pixels inside the frame).
