@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -74,7 +73,7 @@ DescriptorIndex::DescriptorIndex(const std::uint8_t* descriptors, const int* gro
 // stay small however the rows crowd.
 void DescriptorIndex::Split(int node, const std::uint8_t* data, std::vector<int>& rows, int level,
                             std::vector<int>& leafOf, int& leaves) {
-    nodes_[node].rows = static_cast<int>(rows.size());
+  nodes_[node].rows = static_cast<int>(rows.size());
   nodes_[node].leafBegin = leaves;
   auto makeLeaf = [&] {
     for (int r : rows) leafOf[r] = leaves;
@@ -173,10 +172,12 @@ DescriptorIndex::Probes DescriptorIndex::Probe(const std::uint8_t* descriptor, i
     int node = pending[--waiting].second;
     while (nodes_[node].children > 0) {
       const Node& n = nodes_[node];
-      int best = 0;
+      // Empty children (centres no row came nearest to) are never read.
+      int best = -1;
       for (int c = 0; c < n.children; ++c) {
+        if (nodes_[n.firstChild + c].rows == 0) continue;
         distance[c] = Distance(descriptor, centres_.data() + size_t(n.firstChild + c) * kBytes);
-        if (distance[c] < distance[best]) best = c;
+        if (best < 0 || distance[c] < distance[best]) best = c;
       }
       if (nodes_[n.firstChild + best].rows < minRows) break;
       for (int c = 0; c < n.children; ++c)
