@@ -18,6 +18,16 @@ namespace {
 // page point seen in another of the builder's views, not a rival.
 constexpr int kMaxDistance = 64;
 constexpr double kRatio = 0.8;
+// A target on the shortlist has at least this many frame descriptors nearest to it.
+constexpr int kMinShortlistVotes = 3;
+// Tree nodes read per frame descriptor: small ones for the shortlist, then, among the
+// shortlisted targets alone, nodes holding at least kCloseRowsPerTarget rows per target of the
+// data set, so that the region searched for a target's match is as wide with a thousand
+// targets as with forty.
+constexpr int kProbes = 3;
+constexpr int kCloseProbes = 2;
+constexpr int kCloseRowsPerTarget = 32;
+constexpr int kTurnBins = 24;
 
 }  // namespace
 
@@ -40,7 +50,7 @@ ImageTargetRecognizer::ImageTargetRecognizer(std::vector<TargetFeatures> targets
     }
   }
   (void)row;
-  if (rows > 0) index_ = std::make_unique<DescriptorIndex>(all.data(), static_cast<int>(rows));
+  if (rows > 0) index_ = std::make_unique<DescriptorIndex>(all.data(), owner_.data(), static_cast<int>(rows));
 }
 
 ImageTargetRecognizer::~ImageTargetRecognizer() = default;
@@ -210,21 +220,60 @@ std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, 
   if (kps.size() < size_t(options_.minInliers)) return found;
   frame.BuildGrid(grey.size());
 
-  std::vector<std::vector<std::pair<int, int>>> votes(targets_.size());  // (frame kp, keypoint)
+  // First a shortlist: the targets most frame descriptors land nearest to, whatever the
+  // runner-up. With a thousand targets a true match's runner-up is often another target's
+  // look-alike, which the ratio test would count against it. Then the ratio test among the
+  // shortlisted targets alone, as if the data set held only them.
+  std::vector<DescriptorIndex::Probes> near(size_t(desc.rows));
+  std::vector<int> nearest(targets_.size(), 0);
   for (int q = 0; q < desc.rows; ++q) {
-    const auto n = index_->Query(desc.ptr<std::uint8_t>(q));
-    if (n.best < 0 || n.bestDistance > kMaxDistance) continue;
-    const int t0 = owner_[n.best];
-    if (n.second >= 0 && owner_[n.second] != t0 && n.bestDistance >= kRatio * n.secondDistance) continue;
-    votes[t0].push_back({q, keypointOf_[n.best]});
+    near[q] = index_->Probe(desc.ptr<std::uint8_t>(q), 0, kProbes);
+    const auto n = index_->Query(desc.ptr<std::uint8_t>(q), near[q]);
+    if (n.best >= 0 && n.bestDistance <= kMaxDistance) ++nearest[owner_[n.best]];
   }
+  std::vector<int> shortlist;
+  for (int t = 0; t < static_cast<int>(targets_.size()); ++t)
+    if (nearest[t] >= kMinShortlistVotes && std::find(skip.begin(), skip.end(), t) == skip.end())
+      shortlist.push_back(t);
+  std::sort(shortlist.begin(), shortlist.end(),
+            [&](int a, int b) { return nearest[a] != nearest[b] ? nearest[a] > nearest[b] : a < b; });
+  if (static_cast<int>(shortlist.size()) > options_.shortlist) shortlist.resize(options_.shortlist);
+  std::sort(shortlist.begin(), shortlist.end());
+
+  std::vector<std::vector<std::pair<int, int>>> votes(targets_.size());  // (frame kp, keypoint)
+  const int minRows = kCloseRowsPerTarget * static_cast<int>(targets_.size());
+  if (!shortlist.empty())
+    for (int q = 0; q < desc.rows; ++q) {
+      const auto wide = index_->Probe(desc.ptr<std::uint8_t>(q), minRows, kCloseProbes);
+      const auto n = index_->Query(desc.ptr<std::uint8_t>(q), wide, shortlist);
+      if (n.best < 0 || n.bestDistance > kMaxDistance) continue;
+      const int t0 = owner_[n.best];
+      if (n.second >= 0 && owner_[n.second] != t0 && n.bestDistance >= kRatio * n.secondDistance) continue;
+      votes[t0].push_back({q, keypointOf_[n.best]});
+    }
 
   std::vector<int> order;
   for (int t = 0; t < static_cast<int>(votes.size()); ++t)
     if (static_cast<int>(votes[t].size()) >= options_.minVotes &&
         std::find(skip.begin(), skip.end(), t) == skip.end())
       order.push_back(t);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return votes[a].size() > votes[b].size(); });
+  // Matches of the right target turn the page's keypoints by about the same angle; chance
+  // matches turn them any way. The candidates are tried in order of their largest group of
+  // matches that agree on the turn (within 30 degrees), which chance rarely builds.
+  std::vector<int> agreeing(targets_.size(), 0);
+  for (int t : order) {
+    std::array<int, kTurnBins> bins{};
+    for (auto [q, k] : votes[t]) {
+      const float turn = kps[q].angle - targets_[t].keypoints[k].angle;
+      const int bin = static_cast<int>(std::floor((turn + 720.0f) / (360.0f / kTurnBins))) % kTurnBins;
+      ++bins[bin];
+    }
+    for (int b = 0; b < kTurnBins; ++b)
+      agreeing[t] = std::max(agreeing[t], bins[b] + bins[(b + 1) % kTurnBins]);
+  }
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return agreeing[a] != agreeing[b] ? agreeing[a] > agreeing[b] : votes[a].size() > votes[b].size();
+  });
   if (static_cast<int>(order.size()) > options_.maxCandidates) order.resize(options_.maxCandidates);
 
   for (int t : order) {

@@ -1,8 +1,9 @@
 #pragma once
 // The search half of image-target recognition: ORB features of a camera frame, matched
-// against every descriptor of the active data set through one LSH index (so the cost grows
-// slowly with the number of targets), votes per target, then a RANSAC homography per
-// candidate that must pass geometric checks before a target counts as found.
+// against the descriptors of the active data set through one tree index (so the cost grows
+// slowly with the number of targets): a shortlist of targets by nearest descriptors, votes per
+// shortlisted target from matches that pass the ratio test among them, then a RANSAC
+// homography per candidate that must pass geometric checks before a target counts as found.
 #include <array>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ struct RecognizerOptions {
   int minVotes = 10;
   int minInliers = 15;
   int maxCandidates = 4;
+  // Targets matched closely: those most frame descriptors fall nearest to.
+  int shortlist = 12;
   double ransacPixels = 5.0;
   // The found region, seen frontally, must look like the target's thumbnail at least this much
   // (normalised cross-correlation over the pixels inside the frame).
