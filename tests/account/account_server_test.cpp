@@ -158,7 +158,9 @@ TEST_P(AccountServerTest, StoresHashesAndValuesLiterally) {
   EXPECT_EQ(account->name, sqlName);
   EXPECT_EQ(account->passwordHash.rfind("$argon2id$", 0), 0u);
   server->Stop();
-  if (!Postgres()) EXPECT_EQ(DbBytes().find(password), std::string::npos);
+  if (!Postgres()) {
+    EXPECT_EQ(DbBytes().find(password), std::string::npos);
+  }
 }
 
 TEST_P(AccountServerTest, OversizedValuesAreRefusedNotStored) {

@@ -162,7 +162,9 @@ TEST_F(MutatedCorpus, EveryLengthCut) {
       std::string b = s.bytes.substr(0, n);
       Read(b);
       if (HasFatalFailure()) return;
-      if (n < s.end) EXPECT_FALSE(DecodeScanRecord(b)) << "cut at " << n << " of " << s.bytes.size();
+      if (n < s.end) {
+        EXPECT_FALSE(DecodeScanRecord(b)) << "cut at " << n << " of " << s.bytes.size();
+      }
     }
   }
 }

@@ -55,8 +55,12 @@ TEST_F(CameraSourceTest, AFolderPlaysItsPicturesInNameOrderAtItsRateAndLoops) {
     EXPECT_EQ(picture->width, 64);
     EXPECT_EQ(picture->rgb.size(), 64u * 48 * 3);
     // A new picture comes with a new serial, the same one with the same.
-    if (i > 0 && reds[i] == reds[i - 1]) EXPECT_EQ(picture->serial, serial);
-    if (i > 0 && reds[i] != reds[i - 1]) EXPECT_GT(picture->serial, serial);
+    if (i > 0 && reds[i] == reds[i - 1]) {
+      EXPECT_EQ(picture->serial, serial);
+    }
+    if (i > 0 && reds[i] != reds[i - 1]) {
+      EXPECT_GT(picture->serial, serial);
+    }
     serial = picture->serial;
   }
 }

@@ -52,7 +52,9 @@ TEST(DemoCameraVideo, EachPageIsTrackedThenExtendedThenLostOnce) {
   const std::vector<int> sighting = {3, 4, 0};
   for (const char* page : {"BK01_01", "BK02_05", "BK03_CHA02"}) EXPECT_EQ(changes[page], sighting) << page;
   for (auto& [name, seen] : changes)
-    if (name != "BK01_01" && name != "BK02_05" && name != "BK03_CHA02") EXPECT_TRUE(seen.empty()) << name;
+    if (name != "BK01_01" && name != "BK02_05" && name != "BK03_CHA02") {
+      EXPECT_TRUE(seen.empty()) << name;
+    }
 }
 
 }  // namespace

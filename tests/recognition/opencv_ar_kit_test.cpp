@@ -221,7 +221,9 @@ TEST_F(OpenCvArKitTest, APageIsFoundOncePosedOnThePageAndLostWhenItLeaves) {
   ASSERT_TRUE(StepUntil(-1, placement, [&] { return page->status() == TrackableStatus::NoPose; }));
   EXPECT_EQ(calls, (Calls{{0, 3}, {3, 4}, {4, 0}}));
   for (Trackable* t : kit.GetTrackables()) {
-    if (t != page) EXPECT_EQ(t->status(), TrackableStatus::NoPose);
+    if (t != page) {
+      EXPECT_EQ(t->status(), TrackableStatus::NoPose);
+    }
   }
 }
 
