@@ -12,6 +12,13 @@
 #if defined(__SSE2__) && !defined(ARBOOK_FILL_PORTABLE)
 #include <emmintrin.h>
 #define ARBOOK_FILL_SSE2 1
+// Where the processor has AVX2 (checked when the program runs), the reading pass takes 16
+// pixels in two 256-bit halves instead of four 128-bit quarters.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(ARBOOK_FILL_SSE2_ONLY)
+#include <immintrin.h>
+#define ARBOOK_FILL_AVX2 1
+#define ARBOOK_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 #endif
 
 // How a fill is made
@@ -114,6 +121,44 @@ inline unsigned MatchAndPaint(Rgba32* p, std::uint32_t key, std::uint32_t whole,
   *exact = x;
   return m;
 }
+#if ARBOOK_FILL_AVX2
+ARBOOK_TARGET_AVX2 inline unsigned Lanes8(__m256i v) {
+  return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(v)));
+}
+
+// SimdMasks in two halves.
+ARBOOK_TARGET_AVX2 inline unsigned SimdMasksWide(const Rgba32* p, std::uint32_t key, std::uint32_t whole,
+                                                 unsigned* exact) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(kRgbMask));
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i w = _mm256_set1_epi32(static_cast<int>(whole));
+  const __m256i* q = reinterpret_cast<const __m256i*>(p);
+  const __m256i v0 = _mm256_loadu_si256(q), v1 = _mm256_loadu_si256(q + 1);
+  *exact = Lanes8(_mm256_cmpeq_epi32(v0, w)) | Lanes8(_mm256_cmpeq_epi32(v1, w)) << 8;
+  return Lanes8(_mm256_cmpeq_epi32(_mm256_and_si256(v0, mask), k)) |
+         Lanes8(_mm256_cmpeq_epi32(_mm256_and_si256(v1, mask), k)) << 8;
+}
+
+// MatchAndPaint in two halves.
+ARBOOK_TARGET_AVX2 inline unsigned MatchAndPaintWide(Rgba32* p, std::uint32_t key, std::uint32_t whole,
+                                                     std::uint32_t color, unsigned* exact) {
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(kRgbMask));
+  const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i w = _mm256_set1_epi32(static_cast<int>(whole));
+  __m256i* q = reinterpret_cast<__m256i*>(p);
+  const __m256i v0 = _mm256_loadu_si256(q), v1 = _mm256_loadu_si256(q + 1);
+  const __m256i e0 = _mm256_cmpeq_epi32(v0, w), e1 = _mm256_cmpeq_epi32(v1, w);
+  const unsigned x = Lanes8(e0) | Lanes8(e1) << 8;
+  if (x) {
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(color));
+    _mm256_storeu_si256(q, _mm256_blendv_epi8(v0, c, e0));
+    _mm256_storeu_si256(q + 1, _mm256_blendv_epi8(v1, c, e1));
+  }
+  *exact = x;
+  return Lanes8(_mm256_cmpeq_epi32(_mm256_and_si256(v0, mask), k)) |
+         Lanes8(_mm256_cmpeq_epi32(_mm256_and_si256(v1, mask), k)) << 8;
+}
+#endif
 #else
 // Portable form through the compiler's vector types (NEON on phones).
 typedef std::uint32_t Lanes __attribute__((vector_size(16)));
@@ -542,15 +587,33 @@ class RunFill {
   // Appends the runs of target pixels of row y; when `paint`, paints those of exactly the
   // target's colour on the way.
   void CollectRow(int y, bool paint) {
+#if ARBOOK_FILL_AVX2
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+      if (paint) {
+        CollectRowWide<true>(y);
+      } else {
+        CollectRowWide<false>(y);
+      }
+      return;
+    }
+#endif
     if (paint) {
-      CollectRow<true>(y);
+      CollectRowWith<true, false>(y);
     } else {
-      CollectRow<false>(y);
+      CollectRowWith<false, false>(y);
     }
   }
 
+#if ARBOOK_FILL_AVX2
   template <bool paint>
-  void CollectRow(int y) {
+  ARBOOK_TARGET_AVX2 void CollectRowWide(int y) {
+    CollectRowWith<paint, true>(y);
+  }
+#endif
+
+  template <bool paint, bool wide>
+  __attribute__((always_inline)) void CollectRowWith(int y) {
     const int width = pic_.width;
     // A row holds at most one run per two pixels.
     const std::size_t room = static_cast<std::size_t>(count_) + width / 2 + 1;
@@ -579,6 +642,12 @@ class RunFill {
     for (int x = 0; x < whole; x += kBlock) {
       unsigned exact;
       unsigned m;
+#if ARBOOK_FILL_AVX2
+      if constexpr (wide) {
+        m = paint ? MatchAndPaintWide(row + x, pic_.key, target_, color_, &exact)
+                  : SimdMasksWide(row + x, pic_.key, target_, &exact);
+      } else
+#endif
       if constexpr (paint) {
         m = MatchAndPaint(row + x, pic_.key, target_, color_, &exact);
       } else {
