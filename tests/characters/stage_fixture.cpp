@@ -13,37 +13,18 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/base_scene.h"
 #include "shell/main_controller.h"
-#include "common/scene_search.h"
+#include "common/base_app.h"
 
 namespace arbook::test {
 
 StageFixture::StageFixture() {
-  InstallLibraryBackends();
-  dataDir = FreshTestDir("arbook-stage-");
-  AppEnvironment& env = Application::environment();
-  env.persistentDataPath = dataDir.string();
-  env.assetsPath = ARBOOK_SHARE_DIR;
-  Preferences::Open((dataDir / "prefs").string());
-  Preferences::DeleteAll();
+  dataDir = OpenAppFolder("arbook-stage-", ARBOOK_SHARE_DIR);
   Preferences::SetString("lang", "eng");
-  AppAssets::Reset();
-  Data::ResetClassState();
-  MainController::isExit = false;
-  engine = std::make_unique<Engine>();
-  events = std::make_unique<EventSystem>(*engine);
-  layout = std::make_unique<UiLayout>(*engine);
-  RegisterBaseScene(*engine);
+  StartAppEngine(engine, events, layout);
 }
 
 StageFixture::~StageFixture() {
-  layout.reset();
-  events.reset();
-  engine.reset();
-  Data::ResetClassState();
-  AppAssets::Reset();
-  Preferences::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
+  CloseApp(dataDir, engine, events, layout);
 }
 
 void StageFixture::StartBase() {

@@ -14,40 +14,20 @@
 #include "scenes/base_scene.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
-#include "common/scene_search.h"
+#include "common/base_app.h"
 
 namespace arbook::test {
 
 ColoringScreenFixture::ColoringScreenFixture() {
-  InstallLibraryBackends();
+  dataDir = OpenAppFolder("arbook-color-", ARBOOK_SHARE_DIR);
   SimServices().shareSheet.calls.clear();
   SimServices().photoGallery.calls.clear();
-  dataDir = FreshTestDir("arbook-color-");
-  AppEnvironment& env = Application::environment();
-  env.persistentDataPath = dataDir.string();
-  env.assetsPath = ARBOOK_SHARE_DIR;
-  Preferences::Open((dataDir / "prefs").string());
-  Preferences::DeleteAll();
   Preferences::SetString("lang", "eng");
-  AppAssets::Reset();
-  Data::ResetClassState();
-  MainController::isExit = false;
-
-  engine = std::make_unique<Engine>();
-  events = std::make_unique<EventSystem>(*engine);
-  layout = std::make_unique<UiLayout>(*engine);
-  RegisterBaseScene(*engine);
+  StartAppEngine(engine, events, layout);
 }
 
 ColoringScreenFixture::~ColoringScreenFixture() {
-  layout.reset();
-  events.reset();
-  engine.reset();
-  Data::ResetClassState();
-  AppAssets::Reset();
-  Preferences::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
+  CloseApp(dataDir, engine, events, layout);
 }
 
 void ColoringScreenFixture::StartBase(int texLength) {

@@ -25,29 +25,12 @@
 #include "platform/services/trackable.h"
 #include "recognition/synthetic_views.h"
 #include "script_runner.h"
+#include "tracker_on.h"
 
 namespace arbook::headless {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Starts the installed AR kit on the database "Books" with the tracker running; the target
-// objects are named after their targets.
-class TrackerOn : public Component {
- public:
-  const char* Kind() const override { return "TrackerOn"; }
-
- protected:
-  void OnCreate() override {
-    ArKit& kit = Service<ArKit>::Current();
-    kit.EnableCamera(*object());
-    kit.Init();
-    auto set = kit.GetObjectTracker()->CreateDataSet();
-    if (!set->Load("Books") || !kit.GetObjectTracker()->ActivateDataSet(set)) return;
-    for (Trackable* t : kit.GetTrackables()) t->object()->name = t->targetName();
-    kit.GetObjectTracker()->Start();
-  }
-};
 
 class CameraDriverTest : public ::testing::Test {
  protected:

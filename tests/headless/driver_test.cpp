@@ -35,6 +35,7 @@
 #include "platform/services/trackable.h"
 #include "script_parser.h"
 #include "script_runner.h"
+#include "tracker_on.h"
 
 namespace arbook::headless {
 namespace {
@@ -558,21 +559,6 @@ TEST_F(DriverTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(err.str().find("FAIL line 2: screenshot " + target + ": cannot write"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(target));
 }
-
-// A stand-in app that starts the sim AR kit on the target list "Books" of the assets folder
-// with the tracker running, and names each target object after its target.
-class TrackerOn : public Component {
- protected:
-  void OnCreate() override {
-    ArKit& kit = Service<ArKit>::Current();
-    kit.EnableCamera(*object());
-    kit.Init();
-    auto set = kit.GetObjectTracker()->CreateDataSet();
-    if (!set->Load("Books") || !kit.GetObjectTracker()->ActivateDataSet(set)) return;
-    for (Trackable* t : kit.GetTrackables()) t->object()->name = t->targetName();
-    kit.GetObjectTracker()->Start();
-  }
-};
 
 TEST_F(DriverTest, TargetReportsAStatusToTheSimKitWhileItsTrackerRuns) {
   fs::create_directories(dir / "assets" / "Books");

@@ -16,7 +16,7 @@
 #include "scenes/base_scene.h"
 #include "shell/canvas_manager.h"
 #include "shell/main_controller.h"
-#include "common/scene_search.h"
+#include "common/base_app.h"
 
 namespace arbook::test {
 
@@ -34,40 +34,20 @@ void StageDouble::Rescanned(Object&, Object* target) {
 void StageDouble::Relocate(Object&) { calls.push_back("Relocate"); }
 
 ScanScreenFixture::ScanScreenFixture() {
-  InstallLibraryBackends();
-  dataDir = FreshTestDir("arbook-scan-");
-  AppEnvironment& env = Application::environment();
-  env.persistentDataPath = dataDir.string();
-  env.assetsPath = ARBOOK_SHARE_DIR;
+  dataDir = OpenAppFolder("arbook-scan-", ARBOOK_SHARE_DIR);
   std::filesystem::create_directories(dataDir / "asset");
   std::filesystem::create_symlink(std::string(ARBOOK_DEMO_DIR) + "/bk/Video_BK", dataDir / "asset" / "Video_BK");
-  Preferences::Open((dataDir / "prefs").string());
-  Preferences::DeleteAll();
   Preferences::SetString("lang", "eng");
   // The caution screen is switched off unless a test asks for it.
   Preferences::SetInt("InfoScreens", 1);
-  AppAssets::Reset();
-  Data::ResetClassState();
-  MainController::isExit = false;
   CharacterStageLink::Install(&stage);
-
-  engine = std::make_unique<Engine>();
-  events = std::make_unique<EventSystem>(*engine);
-  layout = std::make_unique<UiLayout>(*engine);
-  RegisterBaseScene(*engine);
+  StartAppEngine(engine, events, layout);
 }
 
 ScanScreenFixture::~ScanScreenFixture() {
-  layout.reset();
-  events.reset();
-  engine.reset();
   CharacterStageLink::Install(nullptr);
   MainController::prepareBookList = nullptr;
-  Data::ResetClassState();
-  AppAssets::Reset();
-  Preferences::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
+  CloseApp(dataDir, engine, events, layout);
 }
 
 void ScanScreenFixture::StartBase() {

@@ -13,41 +13,21 @@
 #include "platform/services/app_assets.h"
 #include "scenes/base_scene.h"
 #include "shell/main_controller.h"
-#include "common/scene_search.h"
+#include "common/base_app.h"
 
 namespace arbook::test {
 
 ShellFixture::ShellFixture() {
-  InstallLibraryBackends();
-  dataDir = FreshTestDir("arbook-shell-");
-  AppEnvironment& env = Application::environment();
-  env.persistentDataPath = dataDir.string();
-  env.assetsPath = ARBOOK_SHARE_DIR;
-  env.version = "1.0.0";
-  Preferences::Open((dataDir / "prefs").string());
-  Preferences::DeleteAll();
-  AppAssets::Reset();
-  Data::ResetClassState();
-  MainController::isExit = false;
+  dataDir = OpenAppFolder("arbook-shell-", ARBOOK_SHARE_DIR);
+  Application::environment().version = "1.0.0";
   MainController::prepareBookList = nullptr;
   SimServices().arKit.Reset();
-
-  engine = std::make_unique<Engine>();
-  events = std::make_unique<EventSystem>(*engine);
-  layout = std::make_unique<UiLayout>(*engine);
-  RegisterBaseScene(*engine);
+  StartAppEngine(engine, events, layout);
 }
 
 ShellFixture::~ShellFixture() {
-  layout.reset();
-  events.reset();
-  engine.reset();
+  CloseApp(dataDir, engine, events, layout);
   MainController::prepareBookList = nullptr;
-  Data::ResetClassState();
-  AppAssets::Reset();
-  Preferences::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 
 void ShellFixture::StartBase(int frames, bool standIns) {
