@@ -17,6 +17,7 @@
 #include "platform/engine/color.h"
 #include "platform/engine/routine.h"
 #include "platform/media/audio_source.h"
+#include "platform/media/microphone_service.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
@@ -43,6 +44,8 @@ class ScanController : public Controller, public PageLoader {
 
   // ---- set in the template ----
   Ref<Object> mainCell, playCell, listCell, listBook, listPage, loadingPage, enoughCell;
+  // Holds the home button, shown over the scan view and over playback alike.
+  Ref<Object> homeCell;
   Ref<Image> listContainer;
   SpritePtr listCellBig, listCellSmall;
   Ref<Image> scanTitle, bookTitle;
@@ -95,6 +98,9 @@ class ScanController : public Controller, public PageLoader {
   Enums::recordStatus recordStatus = Enums::recordStatus::nothing;
   bool isRecording = false;
   AudioClipPtr recAudio;  // the clip being captured, then the last recording
+  // Why the last recording could not start (None once one has started): the record button
+  // shows it cannot record while this holds.
+  CaptureFailure micFailure = CaptureFailure::None;
   // ---- whole-book playback ----
   float allTimer = 0;
   std::vector<float> splitTimer;
@@ -179,6 +185,10 @@ class ScanController : public Controller, public PageLoader {
   // The right button's noted colours and whether it can be used, by whether the page has a
   // recording.
   void SetRightButton(bool hasRecord);
+  // The middle button's noted colours: grey while the microphone cannot be had.
+  void SetMidButton(bool canRecord);
+  // Tells the user, in their language, why the recording did not start.
+  void TellCannotRecord(CaptureFailure why);
   static std::string BookName(int book);
   static void Show(const Ref<Object>& obj, bool active);
 

@@ -1,6 +1,7 @@
 #pragma once
 // ScanSlider: on the playback slider, tells the scan screen while the slider is dragged and
-// when it is let go, so that playback seeks to the released position.
+// when it is let go, so that playback seeks to the released position. A drag cancelled because
+// the slider went away ends without a seek.
 #include "platform/engine/component.h"
 #include "platform/ui/pointer_events.h"
 

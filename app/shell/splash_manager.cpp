@@ -41,6 +41,7 @@ void SplashManager::ShowWarning() {
 }
 
 void SplashManager::AllowActivation() {
+  activationAllowed = true;
   if (op) op->allowSceneActivation = true;
 }
 
@@ -111,6 +112,10 @@ Routine SplashManager::StartSequence() {
     co_return;
   }
 
+  StartRoutine(FinishOnline());
+}
+
+Routine SplashManager::FinishOnline() {
   if (!AssetManager::CheckFile()) {
     checkDownload = false;
     StartRoutine(AssetManager::DownloadFile(
@@ -123,7 +128,6 @@ Routine SplashManager::StartSequence() {
           checkDownload = true;
         }));
     while (!checkDownload) co_await EndOfFrame();
-    // Without a video bundle the app has nothing to play: stop here, as when offline.
     if (!AssetManager::CheckFile()) {
       ShowWarning();
       co_return;

@@ -58,6 +58,13 @@ class SplashManager : public Component {
   Routine LoadColoringBundle(BundleCallback done);
   Routine LoadVideoBundle(BundleCallback done);
 
+  // The online end of the start routine: the fallback download of the video bundle when its
+  // file is missing (a download that fails writes nothing and start-up goes on), then the
+  // auto-login, whose end allows the base scene to activate.
+  Routine FinishOnline();
+  // Set once the base scene may activate.
+  bool activationAllowed = false;
+
   // The shared state of the start routine, readable by tests.
   std::shared_ptr<AsyncOperation> op;
   bool check = false;

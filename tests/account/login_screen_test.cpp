@@ -242,6 +242,22 @@ TEST_F(LoginScreenTest, HelpButtonsOpenTheHelpPageOnly) {
   EXPECT_EQ(SimServices().browser.opened, std::vector<std::string>{"https://help.example.org/account"});
 }
 
+TEST_F(LoginScreenTest, AHelpPageThatCannotBeOpenedSaysSo) {
+  Settings::Current().helpUrl = "https://help.example.org/account";
+  OpenLogin();
+  SimServices().browser.available = false;
+  Tap(Named("btn_lFindAccount"));
+  Step(2);
+  Object* popup = nullptr;
+  for (const auto& c : Data::canvasContainer()->object()->children())
+    if (c->name == "PopupUI") popup = c.get();
+  ASSERT_NE(popup, nullptr) << "the tap was left unanswered";
+  bool found = false;
+  for (Text* t : popup->GetComponentsInChildren<Text>(true)) found = found || t->text() == Tr("UI_CannotOpenPage");
+  EXPECT_TRUE(found);
+  EXPECT_NE(Tr("UI_CannotOpenPage"), "UI_CannotOpenPage");
+}
+
 TEST_F(LoginScreenTest, KeyboardLiftsTheScreenUntilTheFieldClearsIt) {
   OpenLogin();
   Tap(Button(login->btn_ToRegister));

@@ -243,6 +243,20 @@ TEST_F(ExportTest, SharingHandsTheFileOverWithoutAPopupAndLeavingRemovesIt) {
   EXPECT_TRUE(fs::exists(Drawing("1-01")));
 }
 
+TEST_F(ExportTest, ASheetThatCannotBeOpenedSaysSo) {
+  SimServices().shareSheet.available = false;
+  screen->SaveImage(true);
+  StepSeconds(1.7f);
+  ASSERT_EQ(SimServices().shareSheet.calls.size(), 1u);
+  bool told = false;
+  for (const auto& c : Data::canvasContainer()->object()->children())
+    if (c->name == "PopupUI" && !c->pendingDestroy())
+      for (Text* t : c->GetComponentsInChildren<Text>(true))
+        told = told || t->text() == LocalizationManager::Current().Translate("UI_CannotShare");
+  EXPECT_TRUE(told) << "the tap was left unanswered";
+  EXPECT_NE(LocalizationManager::Current().Translate("UI_CannotShare"), "UI_CannotShare");
+}
+
 TEST_F(ExportTest, LeavingTheScreenDuringTheFlashLeavesNoExportBehind) {
   screen->SaveImage(false);
   StepSeconds(0.2f);

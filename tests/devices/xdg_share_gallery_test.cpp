@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/backends/xdg/xdg_browser_opener.h"
 #include "platform/backends/xdg/xdg_share_gallery.h"
 
 namespace arbook::xdg {
@@ -66,6 +67,24 @@ TEST_F(XdgTest, SharingStartsTheOpenerWithThePathAsOneArgument) {
   XdgShareSheet().ShareFile(path, "AR BRAMKIN", "");
   EXPECT_EQ(WaitForArgs(), path + "\n");
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+// Without the desktop opener on PATH, sharing and opening a page report that nothing opened, so
+// that the screen can tell the user; with it, both report success.
+TEST_F(XdgTest, SharingAndOpeningAPageSayWhetherTheOpenerStarted) {
+  for (const bool withOpener : {false, true}) {
+    SCOPED_TRACE(withOpener ? "with xdg-open" : "without xdg-open");
+    if (withOpener) {
+      FakeOpener();
+    } else {
+      setenv("PATH", (dir / "bin").c_str(), 1);
+    }
+    EXPECT_EQ(XdgShareSheet().ShareFile((dir / "a.png").string(), "AR BRAMKIN", ""), withOpener);
+    if (withOpener) WaitForArgs();
+    fs::remove(dir / "args");
+    EXPECT_EQ(XdgBrowserOpener().OpenUrl("https://help.example.org/account"), withOpener);
+    if (withOpener) EXPECT_EQ(WaitForArgs(), "https://help.example.org/account\n");
+  }
 }
 
 TEST_F(XdgTest, TheGalleryKeepsThePictureInItsAlbumFolder) {

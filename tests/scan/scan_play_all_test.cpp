@@ -43,6 +43,33 @@ class ScanPlayAll : public ScanScreenFixture {
   float FadeAlpha() const { return screen->fadeImg->color().a; }
 };
 
+// The progress text is hidden when a whole book starts, wherever the template puts it, and
+// shows with the controls at a touch.
+TEST_F(ScanPlayAll, TheProgressTextStartsHiddenWhereverItSitsAndShowsWithTheControls) {
+  StartBase();
+  OpenScan();
+  Object* timer = Find("noLo_Timer");
+  Text* text = timer->GetComponent<Text>();
+  for (const bool ownControl : {false, true}) {
+    SCOPED_TRACE(ownControl ? "a control of its own" : "inside the controls");
+    if (ownControl) {
+      timer->SetParent(Find("playCell"));
+      screen->playDisables.emplace_back(timer);
+    }
+    text->SetText("00 : 00 / 00 : 00");
+    PlayBook(std::vector<float>(9, 10.0f), false);
+    EXPECT_FALSE(timer->activeSelf());
+    Step();
+    EXPECT_FALSE(timer->activeInHierarchy());
+    Touch();
+    Step(2);
+    EXPECT_TRUE(timer->activeInHierarchy());
+    EXPECT_EQ(text->text().substr(text->text().size() - 7), "01 : 30");
+    screen->StopPlay();
+    Step();
+  }
+}
+
 TEST_F(ScanPlayAll, CalculateIGivesThePageBeforeAndTheTimeInsideThePage) {
   const std::vector<float> lengths = {30, 40, 30};
   const struct {

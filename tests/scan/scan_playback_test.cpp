@@ -1,5 +1,6 @@
 // Loading and single-page playback on the scan screen: the branches of LoadPage, the end of a
 // page, the slider and time texts, the control fade and the playback states.
+#include <algorithm>
 #include <cmath>
 
 #include "content/video_manager.h"
@@ -314,6 +315,138 @@ TEST_F(ScanPlayback, APageWithARecordingHasAWhiteUsableRightButton) {
   // In the narration state the recording player is silent and stopped.
   EXPECT_EQ(screen->targetSource->volume, 0);
   EXPECT_FALSE(screen->targetSource->isPlaying());
+}
+
+TEST_F(ScanPlayback, ASliderHeldThroughTheEndOfAPageLeavesTheNextPageFree) {
+  StartBase();
+  OpenScan();
+  PlayRecord(6, 5, "BK01_01");
+  Step();
+  Touch();
+  StepSeconds(1);
+  Slider* slider = screen->playSlide.get();
+  const Rect r = RectTransformOf(slider->object())->ScreenRect();
+  engine->input().SetPointer(r.center(), true);
+  Step();
+  const Vector2 to{r.xMin() + r.width * 0.8f, r.center().y};
+  engine->input().SetPointer(to, true);
+  Step(2);
+  ASSERT_TRUE(screen->sliderDrag) << "the press did not take the slider";
+  // Held until the page ends and the playback view goes, then let go over nothing.
+  ASSERT_TRUE(StepUntil([&] { return !Find("playCell")->activeSelf(); }));
+  Step(2);
+  engine->input().SetPointer(to, false);
+  Step();
+  PlayRecord(6, 5, "BK01_02");
+  StepSeconds(2);
+  EXPECT_FALSE(screen->sliderDrag);
+  EXPECT_FALSE(screen->sliderRele);
+  EXPECT_NEAR(slider->value(), Player()->time() / 5, 1e-3);
+  EXPECT_NEAR(Player()->time(), 2, 0.1) << "the next page was sought to the held position";
+  EXPECT_EQ(Timer(), ScanController::TimeText(Player()->time()) + " / 00 : 05");
+}
+
+// A book load still running when a cover or a character is recognised (or chosen) loses: the
+// character stage opens and nothing plays under it.
+TEST_F(ScanPlayback, ACoverOrACharacterAfterABookLoadWinsOverTheLoad) {
+  StartBase();
+  OpenScan();
+  const struct {
+    const char* name;
+    bool recognised;
+  } cases[] = {{"BK01_00", true}, {"BK01_CHA02", true}, {"BK_CHA_01", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->LoadPage("BK01", false, nullptr);
+    ASSERT_FALSE(screen->playCor) << "the book loaded at once, so nothing is left to lose";
+    screen->LoadPage(c.name, false, c.recognised ? Target(c.name) : nullptr);
+    ASSERT_TRUE(screen->charObj);
+    StepSeconds(1);
+    EXPECT_FALSE(screen->playCor);
+    EXPECT_FALSE(Find("playCell")->activeSelf());
+    EXPECT_FALSE(Player()->isPlaying());
+    EXPECT_TRUE(screen->playInfo.empty());
+    engine->Destroy(screen->charObj.get());
+    screen->charObj = nullptr;
+    Step();
+  }
+}
+
+TEST_F(ScanPlayback, APageChosenWithoutAClipLeavesTheCameraFreeForTheNextPage) {
+  StartBase();
+  OpenScan();
+  Data::data()->b_IsLogined = false;
+  Data::videoManager()->clips[VideoManager::Slot(2, 3)] = nullptr;
+  screen->saveBook = 2;
+  screen->PageSelected(3);
+  Step(5);
+  EXPECT_FALSE(screen->playCor);
+  EXPECT_FALSE(PageLoader::isMoviePlay);
+  // A page seen afterwards is found, not lost.
+  Target("BK02_05")->GetComponent<TrackableEventHandler>()->OnTrackableStateChanged(TrackableStatus::NoPose,
+                                                                                   TrackableStatus::Tracked);
+  Step(2);
+  EXPECT_TRUE(Find("playCell")->activeSelf());
+  ASSERT_EQ(screen->playInfo.size(), 1u);
+  EXPECT_EQ(screen->playInfo[0].pageName, "BK02_05");
+}
+
+// The three small images at the top copy the playback buttons; a tap on one does what its
+// button does, and nothing where the button could not be used.
+TEST_F(ScanPlayback, ATapOnAMirrorImageActsAsItsButton) {
+  StartBase();
+  OpenScan();
+  PlayRecord(60, 60);
+  Step();
+  Touch();
+  StepSeconds(1);
+  ASSERT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  Tap("imgPosLeft");
+  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPause);
+  EXPECT_TRUE(Player()->isPaused());
+  Tap("imgPosLeft");
+  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  // No recording: the right button cannot be used, nor can its mirror.
+  Tap("imgPosRight");
+  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  Button* rightMirror = Find("imgPosRight")->GetComponent<Button>();
+  ASSERT_NE(rightMirror, nullptr);
+  EXPECT_FALSE(rightMirror->interactable());
+}
+
+// WCAG contrast of two colours.
+double Contrast(Color a, Color b) {
+  auto channel = [](float c) { return c <= 0.03928f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  auto lum = [&](Color c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+  const double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The time text lies over the camera picture around the video: whatever that picture is (from
+// black to white), what lies right behind the text gives it a readable contrast.
+TEST_F(ScanPlayback, TheTimeTextIsReadableOverAnyCameraPicture) {
+  StartBase();
+  OpenScan();
+  PlayRecord(60, 60);
+  Step();
+  Touch();
+  StepSeconds(1.5f);
+  Object* timer = Find("noLo_Timer");
+  const Rect text = RectTransformOf(timer)->ScreenRect();
+  const Color ink = timer->GetComponent<Text>()->color();
+  ASSERT_GT(ink.a, 0.99f);
+  for (const Color camera : {Color{0, 0, 0, 1}, Color{1, 1, 1, 1}, Color{89 / 255.0f, 37 / 255.0f, 2 / 255.0f, 1}}) {
+    // Everything of the screen drawn before the text and covering it, over the camera picture.
+    Color under = camera;
+    for (Image* img : screen->object()->GetComponentsInChildren<Image>()) {
+      if (img->object() == timer) break;
+      const Rect r = RectTransformOf(img->object())->ScreenRect();
+      if (!(r.Contains({text.xMin(), text.yMin()}) && r.Contains({text.xMax(), text.yMax()}))) continue;
+      const Color c = img->color();
+      under = {under.r + (c.r - under.r) * c.a, under.g + (c.g - under.g) * c.a, under.b + (c.b - under.b) * c.a, 1};
+    }
+    EXPECT_GE(Contrast(ink, under), 4.5) << "over a camera picture of " << camera.r << " " << camera.g << " " << camera.b;
+  }
 }
 
 TEST_F(ScanPlayback, ClosingGoesBackToTheScanView) {

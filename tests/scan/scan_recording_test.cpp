@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "platform/backends/sim/sim_service_set.h"
 #include "platform/backends/sim/sim_services.h"
 #include "platform/media/microphone_poll_hook.h"
 #include "platform/media/wav.h"
+#include "platform/services/localization.h"
+#include "shell/popup_controller.h"
 #include "common/external_reader.h"
 #include "scan_screen_fixture.h"
 
@@ -325,6 +328,93 @@ TEST_F(ScanRecording, WithoutAMicrophoneTheRecordingEndsAtOnceAndTheOldFileStays
     EXPECT_EQ(screen->recordStatus, Status::normalPlay);
     EXPECT_TRUE(Player()->isPlaying());
   }
+}
+
+// Seeking with the voice after the page's first recording, made in this same playback: the
+// recording moves with the video, playing or paused.
+TEST_F(ScanRecording, SeekingAfterAFirstRecordingMovesTheRecordingWithTheVideo) {
+  StartBase();
+  OpenScan();
+  Mic().HearSine(440);
+  PlayRecord("BK01_03", 13, 12.7f);
+  ASSERT_FALSE(screen->playInfo.at(0).record);
+  screen->PosMid();
+  StepSeconds(2);
+  screen->PosMid();
+  ASSERT_TRUE(screen->targetSource);
+  for (const Status state : {Status::voicePlay, Status::voicePause}) {
+    SCOPED_TRACE(static_cast<int>(state));
+    screen->PosLeft();
+    screen->PosRight();
+    StepSeconds(1);
+    if (state == Status::voicePause) screen->PosRight();
+    ASSERT_EQ(screen->recordStatus, state);
+    screen->playSlide->SetValueWithoutNotify(0.75f);
+    screen->sliderRele = true;
+    Step();
+    EXPECT_NEAR(Player()->time(), 0.75 * 12.7, 0.1);
+    EXPECT_NEAR(screen->targetSource->time(), Player()->time(), 0.1);
+    if (state == Status::voicePause) screen->PosRight();
+    StepSeconds(1);
+    EXPECT_EQ(screen->recordStatus, Status::voicePlay);
+    EXPECT_NEAR(screen->targetSource->time(), Player()->time(), 0.1);
+  }
+}
+
+// Without a microphone, or without leave to use it, the middle button says why in the user's
+// language and turns grey; it stays usable, and once a recording can start it is white again.
+TEST_F(ScanRecording, RecordingWithoutAMicrophoneSaysWhyAndTheButtonShowsIt) {
+  StartBase();
+  OpenScan();
+  PlayRecord("BK02_04", 13, 12.7f);
+  const struct {
+    bool refused;
+    const char* lang;
+    const char* key;
+  } cases[] = {{false, "eng", "UI_NoMic"}, {true, "eng", "UI_MicRefused"}, {false, "kor", "UI_NoMic"}, {true, "chn", "UI_MicRefused"}};
+  std::set<std::string> said;
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.refused ? " refused" : " no microphone"));
+    LocalizationManager::Current().SetCurrentLanguage(c.lang);
+    Mic().Reset();
+    SimServices().permissions.GrantAll();
+    if (c.refused) {
+      SimServices().permissions.Deny("android.permission.RECORD_AUDIO");
+    } else {
+      Mic().SetPresent(false);
+    }
+    Touch();
+    StepSeconds(1);
+    screen->PosMid();
+    Step(2);
+    EXPECT_EQ(screen->recordStatus, Status::allStop);
+    PopupController* popup = nullptr;
+    for (const auto& o : Data::canvasContainer()->object()->children())
+      if (auto* p = o->GetComponent<PopupController>(); p && !o->pendingDestroy()) popup = p;
+    ASSERT_NE(popup, nullptr) << "nothing told the user";
+    const std::string expected = LocalizationManager::Current().Translate(c.key);
+    EXPECT_NE(expected, c.key);
+    EXPECT_EQ(popup->txtPop->text(), expected);
+    said.insert(popup->txtPop->text());
+    popup->Close();
+    Touch();
+    StepSeconds(1);
+    EXPECT_EQ(screen->recSlotMid->color(), grey);
+    EXPECT_EQ(screen->recImgMid->color(), grey);
+    EXPECT_TRUE(screen->recSlotMid->object()->GetComponent<Button>()->interactable());
+  }
+  EXPECT_EQ(said.size(), 4u) << "the same words in two languages or for two causes";
+  // With a microphone again the button records and turns white.
+  LocalizationManager::Current().SetCurrentLanguage("eng");
+  Mic().Reset();
+  SimServices().permissions.GrantAll();
+  screen->PosMid();
+  EXPECT_EQ(screen->recordStatus, Status::recording);
+  screen->PosMid();
+  Touch();
+  StepSeconds(1);
+  EXPECT_EQ(screen->recSlotMid->color(), (Color{1, 1, 1, 1}));
 }
 
 TEST_F(ScanRecording, AFileThatCannotBeWrittenLeavesTheOldRecording) {

@@ -103,6 +103,36 @@ INSTANTIATE_TEST_SUITE_P(Faults, BundleFaultTest, ::testing::ValuesIn(kFaults), 
 INSTANTIATE_TEST_SUITE_P(Faults, BundleFaultWithoutFileTest,
                          ::testing::ValuesIn(std::begin(kFaults), std::end(kFaults) - 1), CaseName);
 
+// The online end of start-up with the video bundle file gone after the bundle steps: the
+// fallback download fails, writes nothing, and the auto-login still runs and lets the base
+// scene activate; no warning stops the start.
+using FallbackDownloadFaultTest = BundleFaultTest;
+
+TEST_P(FallbackDownloadFaultTest, AFailedFallbackDownloadGoesOnToTheAutoLogin) {
+  server.Serve("/bk/Video_BK", GetParam().fault, Bundles().videoOther);
+  int logins = 0;
+  splash->autoLogin = [&](std::function<void()> done) -> Routine {
+    ++logins;
+    done();
+    co_return;
+  };
+  ASSERT_FALSE(fs::exists(videoFile()));
+  auto h = splash->StartRoutine(splash->FinishOnline());
+  ASSERT_TRUE(RunUntil([&] { return !engine.IsRunning(h); }, std::chrono::seconds(15)));
+  EXPECT_EQ(logins, 1);
+  EXPECT_TRUE(splash->activationAllowed);
+  EXPECT_TRUE(splash->checkDownload);
+  EXPECT_FALSE(splash->warningCell->activeSelf());
+  EXPECT_FALSE(splash->progress->object()->activeSelf());
+  EXPECT_FALSE(fs::exists(videoFile()));
+  EXPECT_TRUE(ListFolder(assetDir()).empty()) << "a partial download was left behind";
+  EXPECT_EQ(Methods(), std::vector<std::string>{"GET"});
+}
+
+// Every fault but the complete answer without a length, which is a good download.
+INSTANTIATE_TEST_SUITE_P(Faults, FallbackDownloadFaultTest,
+                         ::testing::ValuesIn(std::begin(kFaults), std::end(kFaults) - 1), CaseName);
+
 TEST_F(StartupTest, ErrorBodyOfTheRightSizeNeverBecomesTheBundle) {
   // The error page is exactly as long as the local file is not, and is a page, not a bundle.
   FaultServer server;

@@ -163,6 +163,43 @@ TEST_F(EventDispatchTest, HandlerDestroyedBetweenPressAndReleaseHearsNothing) {
   EXPECT_EQ(log.lines, (Lines{"a.down"}));
 }
 
+// A press whose object goes away while it is held ends at once: the object (or the one that took
+// the drag) hears the cancel even though it is inactive now, and the later release clicks
+// nothing, wherever it lands.
+TEST_F(EventDispatchTest, APressWhoseObjectGoesInactiveIsCancelledWithoutAClick) {
+  struct Case {
+    const char* what;
+    bool hideParent;  // the object's parent goes inactive, not the object itself
+    bool drag;        // the pressed object is being dragged too
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"the object", false, false, {"a.down", "a.cancel"}},
+      {"its parent", true, false, {"a.down", "a.cancel"}},
+      {"while dragged", false, true, {"a.down", "a.begin", "a.drag", "a.cancel", "a.endCancel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.lines.clear();
+    Object* holder = AddBox("holder", 0, 0, 600, 600);
+    Object* a = Target("a", 100, 100, 200, 200, holder);
+    if (c.drag) a->AddComponent<DragRecorder>(&log);
+    PointerDown({150, 150});
+    if (c.drag) PointerMove({190, 150});
+    (c.hideParent ? holder : a)->SetActive(false);
+    PointerMove({195, 150});
+    EXPECT_EQ(log.lines, c.expected);
+    EXPECT_EQ(events.pressedObject(), nullptr);
+    EXPECT_FALSE(events.dragging());
+    // Shown again under the finger, it gets neither a second pointer-up nor a click.
+    (c.hideParent ? holder : a)->SetActive(true);
+    PointerUp({150, 150});
+    EXPECT_EQ(log.lines, c.expected);
+    engine.Destroy(holder);
+    Step();
+  }
+}
+
 TEST_F(EventDispatchTest, PointerOverUi) {
   Target("a", 100, 100, 200, 200);
   engine.input().SetPointer({150, 150}, false);

@@ -21,7 +21,7 @@ class PointerRecorder : public Component,
  public:
   explicit PointerRecorder(EventLog* log) : log_(log) {}
   void OnPointerDown(PointerEventData&) override { log_->Add(object()->name + ".down"); }
-  void OnPointerUp(PointerEventData&) override { log_->Add(object()->name + ".up"); }
+  void OnPointerUp(PointerEventData& d) override { log_->Add(object()->name + (d.canceled ? ".cancel" : ".up")); }
   void OnPointerClick(PointerEventData&) override { log_->Add(object()->name + ".click"); }
 
  private:
@@ -36,7 +36,7 @@ class DragRecorder : public Component, public BeginDragHandler, public DragHandl
     log_->Add(object()->name + ".drag");
     lastDelta = d.delta;
   }
-  void OnEndDrag(PointerEventData&) override { log_->Add(object()->name + ".end"); }
+  void OnEndDrag(PointerEventData& d) override { log_->Add(object()->name + (d.canceled ? ".endCancel" : ".end")); }
   Vector2 lastDelta;
 
  private:

@@ -31,6 +31,26 @@ void Execute(Object* obj, Fn&& fn) {
   }
 }
 
+// The cancel of a press: the handlers of an object that went inactive hear it all the same (a
+// control must not stay held), as long as their component is enabled and the object lives on.
+template <class H, class Fn>
+void ExecuteCancel(Object* obj, Fn&& fn) {
+  if (!obj || obj->pendingDestroy()) return;
+  std::vector<Ref<Component>> targets;
+  for (auto& c : obj->components())
+    if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+  for (auto& r : targets) {
+    Component* c = r.get();
+    if (!c || !c->enabled() || c->object()->pendingDestroy()) continue;
+    fn(*dynamic_cast<H*>(c));
+  }
+}
+
+bool Lost(const Ref<Object>& ref) {
+  Object* o = ref.get();
+  return ref.isSet() && (!o || o->pendingDestroy() || !o->activeInHierarchy());
+}
+
 Selectable* NearestSelectable(Object* obj) {
   Object* o = FindEventHandler<Selectable>(obj);
   if (!o) return nullptr;
@@ -158,6 +178,8 @@ void EventSystem::ProcessPress(Vector2 pos) {
   data_.delta = {};
   data_.dragging = false;
   data_.eligibleForClick = true;
+  data_.canceled = false;
+  pressHeld_ = true;
   Object* hit = Raycast(pos);
   data_.pointerCurrentRaycast = hit;
   data_.rawPointerPress = hit;
@@ -203,11 +225,29 @@ void EventSystem::ProcessRelease(Vector2 pos) {
   if (data_.dragging)
     if (Object* drag = data_.pointerDrag.get())
       Execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data_); });
+  EndPress();
+}
+
+void EventSystem::EndPress() {
   data_.pointerPress.reset();
   data_.rawPointerPress.reset();
   data_.pointerDrag.reset();
   data_.dragging = false;
   data_.eligibleForClick = false;
+  pressHeld_ = false;
+}
+
+void EventSystem::CancelLostPress() {
+  if (!pressHeld_ || (!Lost(data_.pointerPress) && !Lost(data_.pointerDrag))) return;
+  data_.eligibleForClick = false;
+  data_.canceled = true;
+  if (Object* press = data_.pointerPress.get())
+    ExecuteCancel<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data_); });
+  if (data_.dragging)
+    if (Object* drag = data_.pointerDrag.get())
+      ExecuteCancel<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data_); });
+  EndPress();
+  data_.canceled = false;
 }
 
 }  // namespace arbook

@@ -14,6 +14,9 @@
 //   released there and no click follows.
 // - Release: pointer up to the pressed object; a click when the release is over the same
 //   object (the nearest click handler of the object under the pointer is the pressed one).
+// - Cancel: a press (or drag) whose object went inactive or is being destroyed while held ends
+//   at the start of the next events phase: an inactive object still hears the pointer go up
+//   (and the drag end) with `canceled` set, a destroyed one hears nothing, and no click follows.
 //
 // One event system per engine; it installs itself as the engine's UiEvents hook.
 #include <vector>
@@ -64,10 +67,14 @@ class EventSystem : public FrameHook {
   void ProcessPress(Vector2 pos);
   void ProcessMove(Vector2 pos);
   void ProcessRelease(Vector2 pos);
+  void CancelLostPress();
+  void EndPress();
 
   Engine& engine_;
   EventSystem* previous_ = nullptr;
   PointerEventData data_;
+  // A press is held: set by the press, cleared by its release or cancel.
+  bool pressHeld_ = false;
   Ref<Selectable> selected_;
 };
 

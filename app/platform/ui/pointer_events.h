@@ -1,7 +1,8 @@
 #pragma once
 // What the event system tells a widget about the primary pointer, and the handler interfaces a
 // component implements to hear it. The event system calls a handler only while its component
-// is active and enabled and its object is not being destroyed.
+// is active and enabled and its object is not being destroyed; the one exception is the
+// pointer-up (and end of drag) that cancels a press whose object went inactive.
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 
@@ -19,6 +20,9 @@ struct PointerEventData {
   Ref<Object> pointerDrag;            // the object that takes the drag
   bool dragging = false;
   bool eligibleForClick = false;
+  // The pointer-up (and end of drag) ends a press whose object went inactive while it was held:
+  // the gesture is over for that object, but the user did not let go over it.
+  bool canceled = false;
 };
 
 class PointerDownHandler {

@@ -27,8 +27,10 @@ class SimBrowserOpener : public BrowserOpener {
       return false;
     }
     opened.push_back(url);
-    return true;
+    return available;
   }
+  // False: a device on which no browser opens.
+  bool available = true;
   std::vector<std::string> opened;
   std::vector<std::string> refused;
 };

@@ -15,10 +15,13 @@ class SimShareSheet : public ShareSheet {
   struct Call {
     std::string path, subject, text;
   };
-  void ShareFile(const std::string& path, const std::string& subject, const std::string& text) override {
+  bool ShareFile(const std::string& path, const std::string& subject, const std::string& text) override {
     calls.push_back({path, subject, text});
+    return available;
   }
   std::vector<Call> calls;
+  // False: a device without a share sheet.
+  bool available = true;
 };
 
 class SimPhotoGallery : public PhotoGallery {

@@ -33,7 +33,7 @@ std::optional<std::string> PicturesFolder() {
 
 }  // namespace
 
-void XdgShareSheet::ShareFile(const std::string& path, const std::string& subject, const std::string& text) {
+bool XdgShareSheet::ShareFile(const std::string& path, const std::string& subject, const std::string& text) {
   (void)subject;
   (void)text;
   // The opener's argument vector is built here: no shell ever parses the path.
@@ -43,13 +43,14 @@ void XdgShareSheet::ShareFile(const std::string& path, const std::string& subjec
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
     Diagnostics::Report("share: xdg-open could not be started");
-    return;
+    return true;
   }
   // The opener may stay a while; reaping it off the main thread keeps the frame loop free.
   std::thread([pid] {
     int status = 0;
     waitpid(pid, &status, 0);
   }).detach();
+  return true;
 }
 
 std::optional<std::string> XdgPhotoGallery::FileFor(const std::string& album, const std::string& fileName) {

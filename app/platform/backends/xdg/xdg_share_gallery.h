@@ -15,7 +15,7 @@ namespace arbook::xdg {
 
 class XdgShareSheet : public ShareSheet {
  public:
-  void ShareFile(const std::string& path, const std::string& subject, const std::string& text) override;
+  bool ShareFile(const std::string& path, const std::string& subject, const std::string& text) override;
 };
 
 class XdgPhotoGallery : public PhotoGallery {
