@@ -265,7 +265,10 @@ void LoginController::Logout() {
 }
 
 void LoginController::lFindAccount() {
-  if (BrowserOpener* browser = Service<BrowserOpener>::Get()) browser->OpenUrl(Settings::Current().helpUrl);
+  BrowserOpener* browser = Service<BrowserOpener>::Get();
+  // A page that does not open says so rather than leave the tap unanswered.
+  if (!browser || !browser->OpenUrl(Settings::Current().helpUrl))
+    CanvasManager::StartPop(LocalizationManager::Current().Translate("UI_CannotOpenPage"));
 }
 
 void LoginController::ChangePW() { lFindAccount(); }

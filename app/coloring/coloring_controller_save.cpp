@@ -106,7 +106,9 @@ void ColoringController::SaveImage(bool isShare) {
   Ref<ColoringController> self(this);
   auto mid = [self, isShare, path, name] {
     if (isShare) {
-      Service<ShareSheet>::Current().ShareFile(path, kAlbum, "");
+      // A device without a share sheet says so rather than leave the tap unanswered.
+      if (!Service<ShareSheet>::Current().ShareFile(path, kAlbum, ""))
+        CanvasManager::StartPop(LocalizationManager::Current().Translate("UI_CannotShare"));
     } else {
       std::string bytes;
       if (ReadWholeFile(path, bytes))

@@ -245,6 +245,20 @@ void ScanController::SetupButtons() {
       });
     }
   }
+  // A tap on a mirror image acts as the button it mirrors, when that button could take it.
+  const Ref<Image> slots[] = {recSlotLeft, recSlotMid, recSlotRight};
+  const Ref<Image> mirrors[] = {recImgLeft, recImgMid, recImgRight};
+  for (int i = 0; i < 3; ++i) {
+    Image* mirror = mirrors[i].get();
+    Button* tap = mirror ? mirror->object()->GetComponent<Button>() : nullptr;
+    if (!tap) continue;
+    const Ref<Image> slot = slots[i];
+    tap->onClick.AddListener([slot] {
+      Image* img = slot.get();
+      if (!img || !img->object()->activeInHierarchy()) return;
+      if (Button* b = img->object()->GetComponent<Button>()) b->Press();
+    });
+  }
   if (Object* message = enoughCell.get()) {
     if (Object* closeObj = message->GetChild(2))
       if (Button* close = closeObj->GetComponent<Button>())
@@ -262,6 +276,7 @@ void ScanController::SetupButtons() {
 
 void ScanController::OnFrame() {
   SetActive(mainCell, !charObj && !listShow);
+  SetActive(homeCell, !charObj && !listShow);
   RectTransform* container = Data::data() ? Data::canvasContainer() : nullptr;
   if (!container) return;
   Object* box = container->object();

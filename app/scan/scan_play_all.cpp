@@ -47,10 +47,9 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
   isPlayAll = true;
   if (Text* t = progressTimer.get()) {
     t->SetText("");
-    // Hidden until a touch shows the controls: the timer lies inside the controls that the
-    // control fade shows and hides, so only a timer of its own in that list is switched off.
-    for (const Ref<Object>& o : playDisables)
-      if (o.get() == t->object()) t->object()->SetActive(false);
+    // Hidden until a touch shows the controls, wherever the template puts it; the control
+    // fade shows it again.
+    t->object()->SetActive(false);
   }
 
   if (Slider* slider = playSlide.get()) {

@@ -14,6 +14,7 @@
 #include "platform/media/video_player.h"
 #include "scan/character_stage_link.h"
 #include "scan/scan_controller.h"
+#include "scan/scan_slider.h"
 
 namespace arbook {
 
@@ -59,6 +60,9 @@ std::string ScanController::TimeText(double seconds) {
 
 void ScanController::LoadPage(const std::string& page, bool isRecord, Object* dataset) {
   StopPlay();
+  // The newest request wins, whatever it is: a page or book load still running from before
+  // may not start playback under a character stage opened since.
+  const unsigned generation = ++loadGeneration;
   const std::vector<std::string> parts = Split(page, '_');
   CharacterStageLink& stage = CharacterStageLink::Current();
 
@@ -113,7 +117,6 @@ void ScanController::LoadPage(const std::string& page, bool isRecord, Object* da
   if (Data::data()) ClearRender(Data::videoTexture());
 
   // Only the newest load may start playback or take the indicator away.
-  const unsigned generation = ++loadGeneration;
   AssetManager* store = Data::data() ? Data::assetManager() : nullptr;
   if (store) {
     Ref<ScanController> self(this);
@@ -139,6 +142,8 @@ void ScanController::OnLoaded(unsigned generation, const std::string& page, bool
       Diagnostics::Report("scan: no video clip for " + page);
     }
   }
+  // A chosen page that plays nothing leaves the camera free to find the next one.
+  if (!playCor) isMoviePlay = false;
   Show(loadingPage, false);
   if (loadCor) StopRoutine(loadCor);
   if (Object* temp = loadTemp.get()) Destroy(temp);
@@ -171,6 +176,11 @@ void ScanController::StopPlay() {
   // The black of a whole book's fade goes with its playback: it would hide the next page's
   // video and lie over the scan view.
   if (Image* fade = fadeImg.get()) fade->SetColor(Color{0, 0, 0, 0});
+  // A drag of the slider belongs to the playback it moved: the next page starts with none.
+  sliderDrag = false;
+  sliderRele = false;
+  if (Slider* slider = playSlide.get())
+    if (auto* drag = slider->object()->GetComponent<ScanSlider>()) drag->isDragging = false;
   playInfo.clear();
   recordStatus = Enums::recordStatus::nothing;
   RecordController(Enums::recordStatus::nothing);
@@ -288,8 +298,13 @@ Routine ScanController::PlayPage(ScanData data) {
     } else if (sliderRele) {
       const double to = (slider ? slider->value() : 0) * length;
       player->SetTime(to);
-      if (targetSource && recordStatus == Enums::recordStatus::voicePlay)
-        if (AudioSource* rec = data.record.get()) rec->SetTime(static_cast<float>(to));
+      // The page's recording player as it is now: a first recording made during this
+      // playback gave the page one that `data` does not hold. Paused, it moves too, so that
+      // both go on together from there.
+      const bool withVoice =
+          recordStatus == Enums::recordStatus::voicePlay || recordStatus == Enums::recordStatus::voicePause;
+      if (targetSource && withVoice && !playInfo.empty())
+        if (AudioSource* rec = playInfo.front().record.get()) rec->SetTime(static_cast<float>(to));
       isVidFrameReady = true;
       sliderRele = false;
     } else if (!isVidFrameReady) {
@@ -340,6 +355,9 @@ Routine ScanController::FadeProgress() {
     if (remaining > 0) {
       for (const Ref<Object>& o : playDisables)
         if (Object* obj = o.get()) obj->SetActive(true);
+      // A whole book hides the progress text at its start wherever it sits; it shows again
+      // with the controls.
+      if (Text* t = progressTimer.get()) t->object()->SetActive(true);
       if (remaining > stayTime + fadeTime) {
         SetCollectedColors((remaining - (stayTime + fadeTime)) / fadeTime);
       } else if (remaining > fadeTime) {

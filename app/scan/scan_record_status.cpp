@@ -32,6 +32,21 @@ void Mirror(Image* mirror, const Image* slot, bool withColor) {
   mirror->SetSprite(slot->sprite());
   mirror->object()->SetActive(slot->object()->activeSelf());
   if (withColor) mirror->SetColor(slot->color());
+  // A tap on the mirror acts as its button, so it can be used exactly when the button can.
+  if (Button* to = mirror->object()->GetComponent<Button>())
+    if (const Button* from = slot->object()->GetComponent<Button>()) to->SetInteractable(from->interactable());
+}
+
+// Gives the images of those names among the collected ones a noted colour (and the same at
+// alpha 0 as their transparent colour).
+void SetNoted(const std::vector<Ref<Image>>& imgs, std::vector<Color>& origin, std::vector<Color>& trans,
+              const char* button, const char* mirror, Color noted) {
+  for (std::size_t i = 0; i < imgs.size(); ++i) {
+    Image* img = imgs[i].get();
+    if (!img || (img->object()->name != button && img->object()->name != mirror)) continue;
+    origin[i] = noted;
+    trans[i] = Color{noted.r, noted.g, noted.b, 0};
+  }
 }
 
 void SetUsable(Image* slot, bool usable) {
@@ -43,19 +58,22 @@ void SetUsable(Image* slot, bool usable) {
 
 void ScanController::SetRightButton(bool hasRecord) {
   const Color noted = hasRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1};
-  for (std::size_t i = 0; i < playImgs.size(); ++i) {
-    Image* img = playImgs[i].get();
-    if (!img || (img->object()->name != "btn_PosRight" && img->object()->name != "imgPosRight")) continue;
-    imgOrigin[i] = noted;
-    imgTrans[i] = Color{noted.r, noted.g, noted.b, 0};
-  }
+  SetNoted(playImgs, imgOrigin, imgTrans, "btn_PosRight", "imgPosRight", noted);
   SetUsable(recSlotRight.get(), hasRecord);
+}
+
+void ScanController::SetMidButton(bool canRecord) {
+  // Grey, as the right button without a recording, but still usable: a tap tries again (the
+  // microphone may have been plugged in or allowed since) and says why it cannot record.
+  SetNoted(playImgs, imgOrigin, imgTrans, "btn_PosMid", "imgPosMid",
+           canRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1});
 }
 
 void ScanController::RecordController(Enums::recordStatus status) {
   Slider* slider = playSlide.get();
   if (playInfo.size() == 1) {
     SetRightButton(static_cast<bool>(playInfo.front().record));
+    SetMidButton(micFailure == CaptureFailure::None);
 
     SpritePtr left = normalPlaySP, mid = recordRunSP, right = voicePlaySP;
     bool sides = true, usable = true;
@@ -87,6 +105,8 @@ void ScanController::RecordController(Enums::recordStatus status) {
     Mirror(recImgMid.get(), recSlotMid.get(), false);
     Mirror(recImgRight.get(), recSlotRight.get(), true);
   } else if (playInfo.size() >= 2) {
+    // Here the middle button pauses; the microphone plays no part.
+    SetMidButton(true);
     if (status == Status::normalPlay || status == Status::voicePlay) {
       if (Image* mid = recSlotMid.get()) mid->SetSprite(normalPauseSP);
       if (slider) slider->SetInteractable(true);
@@ -172,6 +192,7 @@ void ScanController::RecordController(Enums::recordStatus status) {
       if (!isRecording) {
         recordStatus = Status::allStop;
         RecordController(Status::allStop);
+        TellCannotRecord(micFailure);
       }
       break;
   }

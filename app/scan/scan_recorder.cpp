@@ -10,8 +10,10 @@
 #include "platform/media/video_player.h"
 #include "platform/media/wav.h"
 #include "platform/services/application.h"
+#include "platform/services/localization.h"
 #include "platform/services/microphone.h"
 #include "scan/scan_controller.h"
+#include "shell/canvas_manager.h"
 
 namespace arbook {
 
@@ -129,9 +131,28 @@ void ScanController::StartRecord() {
   const MicrophoneCapture capture = Microphone::Start(static_cast<int>(std::ceil(length)), kRecordFrequency);
   if (!capture.ok()) {
     isRecording = false;
+    micFailure = capture.failure;
     return;
   }
+  micFailure = CaptureFailure::None;
   recAudio = capture.clip;
+}
+
+void ScanController::TellCannotRecord(CaptureFailure why) {
+  const char* key = nullptr;
+  switch (why) {
+    case CaptureFailure::PermissionRefused:
+      key = "UI_MicRefused";
+      break;
+    case CaptureFailure::NoMicrophone:
+      key = "UI_NoMic";
+      break;
+    case CaptureFailure::None:
+    case CaptureFailure::BadRequest:
+      break;
+  }
+  if (!key || !Data::data()) return;
+  CanvasManager::StartPop(LocalizationManager::Current().Translate(key));
 }
 
 void ScanController::StopRecord() {

@@ -18,12 +18,13 @@ void ScanSlider::StartDrag() {
 void ScanSlider::OnPointerDown(PointerEventData&) { StartDrag(); }
 void ScanSlider::OnDrag(PointerEventData&) { StartDrag(); }
 
-void ScanSlider::OnPointerUp(PointerEventData&) {
+void ScanSlider::OnPointerUp(PointerEventData& data) {
   if (!isDragging) return;
   isDragging = false;
   if (ScanController* c = sCont.get()) {
     c->sliderDrag = false;
-    c->sliderRele = true;
+    // A drag cut short by the slider going away (its page ended) seeks nowhere.
+    c->sliderRele = !data.canceled;
   }
 }
 

@@ -128,10 +128,8 @@ Routine SplashManager::FinishOnline() {
           checkDownload = true;
         }));
     while (!checkDownload) co_await EndOfFrame();
-    if (!AssetManager::CheckFile()) {
-      ShowWarning();
-      co_return;
-    }
+    // A failed download writes nothing and start-up goes on: the bundle loaded above is what
+    // the base scene had to have, and the check of the next start tries the file again.
   }
 
   if (autoLogin) {

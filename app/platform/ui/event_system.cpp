@@ -164,6 +164,8 @@ void EventSystem::Run() {
       SetSelected(nullptr);
   }
 
+  CancelLostPress();
+
   const Input& in = engine_.input();
   Vector2 pos = in.pointerPosition();
   data_.position = pos;

@@ -30,9 +30,16 @@ void BuildMainCell(Object* root, ScanController* scan) {
   Object* main = Fill(root, "mainCell");
   scan->mainCell = main;
   scan->scanTitle = AddImage(Box(main, "scanTitle", {0.5f, 1}, {0, -170}, {640, 170}), nullptr, true);
-  AddButton(Box(main, "btn_Home", {1, 1}, {-110, -110}, {160, 160}), Picture("homeButton"));
   // Top left, so that it never sits under the playback buttons while a page plays.
   AddButton(Box(main, "btn_List", {0, 1}, {110, -110}, {160, 160}), Picture("bookButton"));
+}
+
+// The home button stays in its corner while a page plays, so that the first tap on it goes
+// home instead of waking the playback controls.
+void BuildHome(Object* root, ScanController* scan) {
+  Object* home = Fill(root, "homeCell");
+  scan->homeCell = home;
+  AddButton(Box(home, "btn_Home", {1, 1}, {-110, -110}, {160, 160}), Picture("homeButton"));
 }
 
 void BuildPlayCell(Object* root, ScanController* scan) {
@@ -47,7 +54,8 @@ void BuildPlayCell(Object* root, ScanController* scan) {
   scan->playImg = raw;
 
   Object* controls = Fill(play, "playControls");
-  AddButton(Box(controls, "btn_Close", {1, 1}, {-110, -110}, {160, 160}), Picture("popupClose"));
+  // Top left: the top right corner is the home button's.
+  AddButton(Box(controls, "btn_Close", {0, 1}, {110, -110}, {160, 160}), Picture("popupClose"));
 
   Object* slideObj = Box(controls, "playSlide", {0.5f, 0}, {0, 470}, {900, 64});
   Object* background = Fill(slideObj, "Background");
@@ -67,6 +75,9 @@ void BuildPlayCell(Object* root, ScanController* scan) {
   scan->playSlideInnerFront = RectTransformOf(area);
   scan->playSlideInnerBack = RectTransformOf(background);
 
+  // A light plate behind the time text keeps it readable over whatever the camera shows
+  // around the video; it fades with the controls.
+  AddColor(Box(controls, "timerPlate", {0.5f, 0}, {0, 560}, {720, 80}), Color{1, 1, 1, 0.85f})->SetRaycastTarget(false);
   AddText(Box(controls, "noLo_Timer", {0.5f, 0}, {0, 560}, {700, 70}), "", 40);
 
   const char* slots[] = {"btn_PosLeft", "btn_PosMid", "btn_PosRight"};
@@ -76,8 +87,11 @@ void BuildPlayCell(Object* root, ScanController* scan) {
   for (int i = 0; i < 3; ++i) {
     Button* b = AddButton(Box(controls, slots[i], {0.5f, 0}, {(i - 1) * 300.0f, 250}, {190, 190}), nullptr);
     *slotRefs[i] = b->object()->GetComponent<Image>();
-    Image* mirror = AddImage(Box(controls, mirrors[i], {0.5f, 1}, {(i - 1) * 120.0f, -320}, {90, 90}), nullptr, true);
-    mirror->SetRaycastTarget(false);
+    // Each mirror is a small copy of its button that a child will tap: the screen makes the tap
+    // act as the button it mirrors.
+    Button* mirrorButton = AddButton(Box(controls, mirrors[i], {0.5f, 1}, {(i - 1) * 120.0f, -320}, {90, 90}), nullptr);
+    Image* mirror = mirrorButton->object()->GetComponent<Image>();
+    mirror->SetPreserveAspect(true);
     *mirrorRefs[i] = mirror;
   }
   scan->normalPlaySP = Picture("normalPlaySP");
@@ -156,6 +170,7 @@ std::unique_ptr<Object> BuildScanUI() {
   auto* scan = root->AddComponent<ScanController>();
   BuildMainCell(root.get(), scan);
   BuildPlayCell(root.get(), scan);
+  BuildHome(root.get(), scan);
   BuildLists(root.get(), scan);
   BuildMessage(root.get(), scan);
   BuildLoading(root.get(), scan);

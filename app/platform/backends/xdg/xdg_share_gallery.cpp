@@ -43,7 +43,7 @@ bool XdgShareSheet::ShareFile(const std::string& path, const std::string& subjec
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
     Diagnostics::Report("share: xdg-open could not be started");
-    return true;
+    return false;
   }
   // The opener may stay a while; reaping it off the main thread keeps the frame loop free.
   std::thread([pid] {
