@@ -14,6 +14,7 @@
 #include "platform/services/microphone.h"
 #include "scan/scan_controller.h"
 #include "shell/canvas_manager.h"
+#include "shell/popup_controller.h"
 
 namespace arbook {
 
@@ -152,7 +153,13 @@ void ScanController::TellCannotRecord(CaptureFailure why) {
       break;
   }
   if (!key || !Data::data()) return;
-  CanvasManager::StartPop(LocalizationManager::Current().Translate(key));
+  const std::string text = LocalizationManager::Current().Translate(key);
+  // Tapping again while the message shows does not pile up copies of it.
+  if (RectTransform* box = Data::canvasContainer())
+    for (const auto& child : box->object()->children())
+      if (auto* popup = child->GetComponent<PopupController>(); popup && !child->pendingDestroy())
+        if (Text* shown = popup->txtPop.get(); shown && shown->text() == text) return;
+  CanvasManager::StartPop(text);
 }
 
 void ScanController::StopRecord() {

@@ -397,6 +397,13 @@ TEST_F(ScanRecording, RecordingWithoutAMicrophoneSaysWhyAndTheButtonShowsIt) {
     EXPECT_NE(expected, c.key);
     EXPECT_EQ(popup->txtPop->text(), expected);
     said.insert(popup->txtPop->text());
+    // Tapping again while it shows does not pile up copies.
+    screen->PosMid();
+    Step();
+    int shown = 0;
+    for (const auto& o : Data::canvasContainer()->object()->children())
+      shown += o->GetComponent<PopupController>() && !o->pendingDestroy();
+    EXPECT_EQ(shown, 1);
     popup->Close();
     Touch();
     StepSeconds(1);
