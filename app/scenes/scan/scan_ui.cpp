@@ -54,8 +54,9 @@ void BuildPlayCell(Object* root, ScanController* scan) {
   scan->playImg = raw;
 
   Object* controls = Fill(play, "playControls");
-  // Top left: the top right corner is the home button's.
-  AddButton(Box(controls, "btn_Close", {0, 1}, {110, -110}, {160, 160}), Picture("popupClose"));
+  // Under the home button: the top corners are the home and list buttons', which the scan
+  // view keeps showing behind the playback.
+  AddButton(Box(controls, "btn_Close", {1, 1}, {-110, -290}, {160, 160}), Picture("popupClose"));
 
   Object* slideObj = Box(controls, "playSlide", {0.5f, 0}, {0, 470}, {900, 64});
   Object* background = Fill(slideObj, "Background");
