@@ -1,8 +1,11 @@
 #pragma once
 // Selectable: the base of the controls a user works (Button, Toggle, Slider, Dropdown,
 // InputField). A control that is not interactable ignores the pointer; it still blocks what
-// lies under it. Selection is kept by the event system: pressing a control selects it, pressing
+// lies under it, and its target graphic is drawn dimmed (its colour times disabledTint) until
+// it is interactable again, so every renderer shows it as disabled. Selection is kept by the event system: pressing a control selects it, pressing
 // anything else deselects it.
+#include <optional>
+
 #include "platform/engine/component.h"
 #include "platform/ui/graphic.h"
 #include "platform/engine/handle.h"
@@ -23,6 +26,9 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   const char* Kind() const override { return "Selectable"; }
 
   const SelectableSettings& selectableSettings() const { return selectableSettings_; }
+
+  // What a disabled control's graphic colour is multiplied by.
+  static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
   bool interactable() const { return selectableSettings_.interactable; }
   void SetInteractable(bool on);
@@ -54,8 +60,14 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   void OnDestroy() override;
 
  private:
+  // Dims the target graphic, or gives it back the colour it had before; a colour the screen
+  // set on it meanwhile is kept.
+  void ShowDisabled(bool disabled);
+
   SelectableSettings selectableSettings_;
   bool pressed_ = false;
+  // The target graphic's colour before it was dimmed, while it is.
+  std::optional<Color> undimmed_;
   Ref<Graphic> targetGraphic_;
 };
 
