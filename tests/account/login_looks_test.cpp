@@ -36,6 +36,7 @@ class LoginLooks : public AccountFixture {
         SCOPED_TRACE(t->object()->name + ": " + t->text());
         const Rect area = RectTransformOf(t->object())->ScreenRect();
         EXPECT_FALSE(t->layout().wordsBroken);
+        EXPECT_EQ(t->layout().lines.size(), 1u) << "a button's label is one line";
         EXPECT_LE(t->layout().height, area.height + 0.5f);
         for (int i = 0; i < static_cast<int>(t->layout().lines.size()); ++i) {
           const LayoutLine& line = t->layout().lines[i];

@@ -41,14 +41,11 @@ Picture DrawFigurePortrait(const GlbFigure& figure, Picture under, double fill) 
     const auto& m = figure.materials.at(p.material).rgba;
     for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
       const Vector3 a = p.positions[p.indices[i]], b = p.positions[p.indices[i + 1]], c = p.positions[p.indices[i + 2]];
-      Vector3 n = Vector3::Cross(b - a, c - a);
-      if (n.magnitude() <= 0) continue;
-      n = n.normalized();
-      if (n.z < 0) n = n * -1.0f;  // either winding: the side toward the viewer is lit
-      const float lit = 0.5f + 0.55f * std::max(0.0f, Vector3::Dot(n, light));
-      const Color32 shade{static_cast<std::uint8_t>(std::clamp(m[0] * lit, 0.0f, 1.0f) * 255),
-                          static_cast<std::uint8_t>(std::clamp(m[1] * lit, 0.0f, 1.0f) * 255),
-                          static_cast<std::uint8_t>(std::clamp(m[2] * lit, 0.0f, 1.0f) * 255), 255};
+      if (Vector3::Cross(b - a, c - a).magnitude() <= 0) continue;
+      const bool smooth = p.normals.size() == p.positions.size();
+      const Vector3 flat = Vector3::Cross(b - a, c - a).normalized();
+      const Vector3 na = smooth ? p.normals[p.indices[i]] : flat, nb = smooth ? p.normals[p.indices[i + 1]] : flat,
+                    nc = smooth ? p.normals[p.indices[i + 2]] : flat;
       const float ax = toX(a.x), ay = toY(a.y), bx = toX(b.x), by = toY(b.y), qx = toX(c.x), qy = toY(c.y);
       const float area = Edge(ax, ay, bx, by, qx, qy);
       if (std::fabs(area) < 1e-6f) continue;
@@ -66,7 +63,12 @@ Picture DrawFigurePortrait(const GlbFigure& figure, Picture under, double fill) 
           const size_t k = static_cast<size_t>(y) * sw + x;
           if (z <= depth[k]) continue;
           depth[k] = z;
-          colour[k] = shade;
+          Vector3 n = (na * wa + nb * wb + nc * wc).normalized();
+          if (n.z < 0) n = n * -1.0f;  // either winding: the side toward the viewer is lit
+          const float lit = 0.5f + 0.55f * std::max(0.0f, Vector3::Dot(n, light));
+          colour[k] = Color32{static_cast<std::uint8_t>(std::clamp(m[0] * lit, 0.0f, 1.0f) * 255),
+                              static_cast<std::uint8_t>(std::clamp(m[1] * lit, 0.0f, 1.0f) * 255),
+                              static_cast<std::uint8_t>(std::clamp(m[2] * lit, 0.0f, 1.0f) * 255), 255};
         }
     }
   }
