@@ -69,6 +69,16 @@ TEST_F(DisabledTintTest, AColourSetWhileDisabledStaysWhenTheControlTurnsBack) {
   EXPECT_EQ(s->targetGraphic()->color(), frame);
 }
 
+TEST_F(DisabledTintTest, AControlThatOnlyDisplaysKeepsItsColourWhenNotInteractable) {
+  const Color colour{0.9f, 0.87f, 0.78f, 1};
+  Selectable* s = Make([](Object* o) -> Selectable* { return o->AddComponent<Slider>(); }, colour);
+  s->SetDisabledTint({1, 1, 1, 1});
+  s->SetInteractable(false);
+  EXPECT_EQ(s->targetGraphic()->color(), colour);
+  s->SetInteractable(true);
+  EXPECT_EQ(s->targetGraphic()->color(), colour);
+}
+
 TEST_F(DisabledTintTest, ACopyOfADimmedControlTurnsBackToTheOriginalColour) {
   const Color colour{0.2f, 0.8f, 0.4f, 1};
   Selectable* s = Make([](Object* o) -> Selectable* { return o->AddComponent<Button>(); }, colour);

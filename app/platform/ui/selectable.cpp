@@ -27,11 +27,12 @@ void Selectable::ShowDisabled(bool disabled) {
   if (disabled) {
     if (undimmed_) return;
     undimmed_ = g->color();
-    g->SetColor(Tinted(*undimmed_, kDisabledTint));
+    dimmedBy_ = selectableSettings_.disabledTint;
+    g->SetColor(Tinted(*undimmed_, dimmedBy_));
     return;
   }
   if (!undimmed_) return;
-  if (g->color() == Tinted(*undimmed_, kDisabledTint)) g->SetColor(*undimmed_);
+  if (g->color() == Tinted(*undimmed_, dimmedBy_)) g->SetColor(*undimmed_);
   undimmed_.reset();
 }
 
@@ -77,6 +78,7 @@ void Selectable::OnPointerUp(PointerEventData&) {
 void Selectable::CopySelectableTo(Selectable& copy) const {
   copy.selectableSettings_ = selectableSettings_;
   copy.undimmed_ = undimmed_;
+  copy.dimmedBy_ = dimmedBy_;
   // A target graphic on the control's own object means "the copy's own graphic"; any other one
   // is shared with the original.
   Graphic* g = targetGraphic_.get();
