@@ -1,5 +1,8 @@
 #include "characters/character_cell_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "characters/char_transform_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"
@@ -126,13 +129,17 @@ void CharacterCellController::MoveControl() {
   Transform& t = m->transform();
   if (const Camera* camera = Camera::main()) {
     Vector3 v = camera->WorldToViewportPoint(t.position());
-    v.x = Clamp01(v.x);
+    // The whole figure stays in view, not only its centre.
+    const Vector3 side = camera->object()->transform().TransformDirection({1, 0, 0});
+    const float width = kHalfWidth / kRootScale * t.lossyScale().x;
+    const float margin = std::fabs(camera->WorldToViewportPoint(t.position() + side * width).x - v.x);
+    v.x = margin < 0.5f ? std::clamp(v.x, margin, 1 - margin) : 0.5f;
     t.SetPosition(camera->ViewportToWorldPoint(v));
   }
-  Vector3 world = t.position();
-  world.y = kGroundY;
-  t.SetPosition(world);
+  // The ground is the holder's own plane: the page under a figure on a target, the floor of
+  // the character container otherwise, wherever the camera stands.
   Vector3 local = t.localPosition();
+  local.y = 0;
   if (local.z < kNearZ) local.z = kNearZ;
   if (local.z > kFarZ) local.z = kFarZ;
   t.SetLocalPosition(local);

@@ -21,10 +21,13 @@ class CharacterCellController : public Component {
 
   // The rest pose every ModelSetting starts from.
   static constexpr float kRootScale = 0.875f;
-  // Where a walking figure stays: world height, and depth in its holder.
-  static constexpr float kGroundY = -0.25f;
+  // Where a walking figure stays: on its holder's ground plane (the page it was placed on,
+  // or the character container's floor), and within a depth band in its holder.
   static constexpr float kNearZ = -0.9f;
   static constexpr float kFarZ = 2.0f;
+  // Half the width of the widest figure in its holder's units at kRootScale (arms and ears
+  // included): how far its centre keeps from the sides of the view.
+  static constexpr float kHalfWidth = 0.33f;
 
   // ---- fields, in order ----
   Ref<Object> vesperCell, tobbinCell, mossCell, ruskCell, dumdumCell, pellaCell;

@@ -60,6 +60,13 @@ void CharacterController::OnFirstFrame() {
       // The six figures stay and keep dancing; nothing of the instance's own behaviour runs.
       if (cell) {
         destObj = cell->object();
+        // The line-up is sized for a printed cover; from the list it stands far off in the
+        // character container, so it is drawn larger there and tipped toward the viewer, as
+        // a cover on a table is seen, so that the back row shows above the front row.
+        if (!spawnLoc) {
+          destObj->transform().SetLocalScale(Vector3::one() * kListLineUpScale);
+          destObj->transform().SetLocalEulerAngles({kListLineUpTilt, 0, 0});
+        }
         Destroy(cell);
         cont.reset();
       }

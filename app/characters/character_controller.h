@@ -36,6 +36,11 @@ class CharacterController : public Component {
  public:
   const char* Kind() const override { return "CharacterController"; }
 
+  // The scale of a cover's line-up in the character container, where it stands some metres
+  // off rather than on a printed cover half a metre away.
+  static constexpr float kListLineUpScale = 1.4f;
+  static constexpr float kListLineUpTilt = -35.0f;
+
   // ---- set by the scan screen before the first frame ----
   Ref<Object> spawnLoc;
   Enums::CharacterType typo = Enums::CharacterType::cover;

@@ -119,7 +119,7 @@ void ColoringController::OnFirstFrame() {
       });
   };
   wire(btnPalette, [](ColoringController& c) { Show(c.pickerCell, true); });
-  wire(btnEraser, [](ColoringController& c) { c.selColor = DrawableTextureContainer::WHITE; });
+  wire(btnEraser, [](ColoringController& c) { c.SetWhite(); });
   wire(btnOption, [](ColoringController& c) { Show(c.optionCell, true); });
   wire(btnUndo, [](ColoringController& c) { c.UndoPressed(); });
   wire(btnRedo, [](ColoringController& c) { c.RedoPressed(); });
@@ -294,10 +294,39 @@ void ColoringController::ApplyPictureLayout() {
   RectTransform* rt = RectTransformOf(imgBase);
   if (!rt || !texCont) return;
   const float W = static_cast<float>(texCont->getWidth()), H = static_cast<float>(texCont->getHeight());
-  const float s = CanvasWidth() / W;
   rt->SetSizeDelta({W, H});
+  RectTransform* parent = RectTransformOf(imgBase->object()->parent());
+  if (!parent) {
+    const float s = CanvasWidth() / W;
+    imgBase->object()->transform().SetLocalScale({s, s, s});
+    rt->SetAnchoredPosition({0, -0.5f * s * H});
+    return;
+  }
+  // The room the picture has, in its parent's units: the parent's width, from below the top
+  // buttons down to the palette's bar.
+  const Rect area = parent->rect();
+  constexpr float kGap = 16;
+  float top = area.yMax(), bottom = area.yMin();
+  for (const Ref<Button>* b : {&btnBack, &btnHome})
+    if (RectTransform* r = *b ? RectTransformOf((*b)->object()) : nullptr) {
+      const Rect onScreen = r->ScreenRect();
+      top = std::min(top, parent->ScreenToLocalPoint({onScreen.center().x, onScreen.yMin()}).y - kGap);
+    }
+  if (!defColorBtn.empty() && defColorBtn[0])
+    if (RectTransform* bar = RectTransformOf(defColorBtn[0]->object()->parent())) {
+      const Rect onScreen = bar->ScreenRect();
+      bottom = std::max(bottom, parent->ScreenToLocalPoint({onScreen.center().x, onScreen.yMax()}).y + kGap);
+    }
+  if (top - bottom < H * 0.25f) top = area.yMax(), bottom = area.yMin();
+  // Whole and as large as the room allows, centred in it.
+  const float s = std::min(area.width / W, (top - bottom) / H);
   imgBase->object()->transform().SetLocalScale({s, s, s});
-  rt->SetAnchoredPosition({0, -0.5f * s * H});
+  const Vector2 anchor{area.x + area.width * 0.5f * (rt->anchorMin.x + rt->anchorMax.x),
+                       area.y + area.height * 0.5f * (rt->anchorMin.y + rt->anchorMax.y)};
+  const Vector2 centre{area.center().x, (top + bottom) * 0.5f};
+  // The anchored position places the pivot; the picture's centre lies off it by its scaled size.
+  const Vector2 pivotOffset{(rt->pivot.x - 0.5f) * s * W, (rt->pivot.y - 0.5f) * s * H};
+  rt->SetAnchoredPosition(centre + pivotOffset - anchor);
 }
 
 void ColoringController::OnClicked(Vector2 pos) { OnClickCheck(pos); }
@@ -381,7 +410,15 @@ void ColoringController::SetColor(const Color& col) {
   if (selColor == Rgba32{0, 0, 0, 255}) selColor = Rgba32{1, 1, 1, 255};
 }
 
-void ColoringController::SetWhite() { selColor = DrawableTextureContainer::WHITE; }
+void ColoringController::SetWhite() {
+  selColor = DrawableTextureContainer::WHITE;
+  ShowBrush();
+}
+
+void ColoringController::ShowBrush() {
+  // What the next tap paints.
+  if (Image* brush = brushColor.get()) brush->SetColor(selColor);
+}
 
 // ---- clear, back and home ----
 
@@ -417,6 +454,7 @@ void ColoringController::BackPressed() {
         selectColorImg->transform().SetLocalPosition({p.x - 10, p.y - 10, 0});
       }
       if (defColor.size() > 7) selColor = defColor[7].To32();
+      ShowBrush();
       urCount = urMax = 0;
       SetUndoRedo(false, false);
       break;

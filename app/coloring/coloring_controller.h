@@ -124,9 +124,11 @@ class ColoringController : public Component {
   void OnDestroy() override;
 
  private:
-  // The picture spans the canvas width, its top at the top of its anchor.
+  // The picture, whole and centred between the top buttons and the palette.
   void ApplyPictureLayout();
   void ShowPicture();
+  // The brush swatch shows selColor.
+  void ShowBrush();
   float CanvasWidth() const;
   Vector2 ScreenSize() const;
   void SizeThumbnailGrid();

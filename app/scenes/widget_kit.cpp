@@ -110,6 +110,8 @@ Slider* AddProgressBar(Object* parent, const std::string& name, Vector2 anchor, 
   AddColor(fill, Color::From32({242, 140, 40, 255}));
   auto* slider = obj->AddComponent<Slider>();
   slider->SetFillRect(RectTransformOf(fill));
+  // It only shows progress: not a control to be read as disabled.
+  slider->SetDisabledTint({1, 1, 1, 1});
   slider->SetInteractable(false);
   slider->SetValueWithoutNotify(0);
   return slider;

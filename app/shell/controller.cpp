@@ -37,7 +37,13 @@ std::string Controller::ActionNameFor(std::string_view objectName) {
 void Controller::AddAction(std::string name, std::function<void()> op) { actions_[std::move(name)] = std::move(op); }
 
 void Controller::OnFirstFrame() {
-  for (Text* t : object()->GetComponentsInChildren<Text>()) t->SetColor(kTextColor);
+  // The screens' one text colour; each text keeps its own opacity (an input field's hint is
+  // drawn fainter than what is typed).
+  for (Text* t : object()->GetComponentsInChildren<Text>()) {
+    Color c = Color::From32(kTextColor);
+    c.a = t->color().a;
+    t->SetColor(c);
+  }
 
   btns.clear();
   for (Button* b : object()->GetComponentsInChildren<Button>()) btns.emplace_back(b);

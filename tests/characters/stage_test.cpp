@@ -112,9 +112,17 @@ TEST_F(StageTest, WalkingStopsAtTheEdgeOfTheViewAndWithinTheDepthBand) {
   EXPECT_TRUE(cell()->walkBool);
   EXPECT_TRUE(cell()->selectedAnim->GetBool("walk"));
   StepSeconds(8);
+  // It stops with its side, not its middle, at the view's edge.
   const Vector3 v = camera->WorldToViewportPoint(root->transform().position());
-  EXPECT_NEAR(v.x, 1, 1e-3f);
-  EXPECT_NEAR(root->transform().position().y, -0.25f, 1e-4f);
+  const float halfWidth = CharacterCellController::kHalfWidth / CharacterCellController::kRootScale *
+                          root->transform().lossyScale().x;
+  const Vector3 side = camera->WorldToViewportPoint(root->transform().position() +
+                                                    camera->object()->transform().right() * halfWidth);
+  EXPECT_NEAR(side.x, 1, 1e-3f);
+  EXPECT_LT(v.x, 0.95f);
+  // On the character container's floor.
+  EXPECT_NEAR(root->transform().localPosition().y, 0, 1e-4f);
+  EXPECT_NEAR(root->transform().position().y, Container()->transform().position().y, 1e-4f);
   EXPECT_LT(TurnBetween(root->transform().localRotation(), Quaternion::Euler(0, 90, 0)), 0.01f);
   ReleaseJoystick();
   EXPECT_FALSE(cell()->selectedAnim->GetBool("walk"));

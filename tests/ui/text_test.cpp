@@ -40,6 +40,21 @@ TEST_F(TextTest, BestFitSizeIsUnknownUntilTheLayoutPassThenFound) {
   ASSERT_EQ(text->layout().lines.size(), 2u);
 }
 
+TEST_F(TextTest, BestFitWithoutWrappingShrinksOntoOneLine) {
+  // 19 characters on one line need 19 s / 2 <= 200: s <= 21 (wrapped, 40 would fit on two).
+  text->SetWrap(false);
+  text->SetText("abcd abcd abcd abcd");
+  Step();
+  EXPECT_EQ(text->usedFontSize(), 21);
+  ASSERT_EQ(text->layout().lines.size(), 1u);
+  EXPECT_LE(text->layout().width, 200);
+  // Even too long for the smallest size, it stays one line (at the minimum size).
+  text->SetText("abcdefghij abcdefghij abcdefghij abcdefghij");
+  Step();
+  EXPECT_EQ(text->usedFontSize(), 10);
+  EXPECT_EQ(text->layout().lines.size(), 1u);
+}
+
 TEST_F(TextTest, ShrinkingTheRectangleRefitsOnTheNextPass) {
   text->SetText("abcd abcd");
   Step();

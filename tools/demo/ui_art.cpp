@@ -5,6 +5,8 @@
 
 #include "demo/art_kit.h"
 #include "demo/art_text.h"
+#include "demo/figure_portrait.h"
+#include "demo/figures.h"
 #include "demo/scene_art.h"
 
 namespace arbook::demo {
@@ -262,16 +264,11 @@ void AboutPanel(SmoothCanvas& c) {
   c.Fill(RoundRectShape(w * 0.22, h - 132, w * 0.78, h - 42, 45), WithAlpha(kYellow, 90));
 }
 
-// The character stage: a portrait badge per figure in its fur colour, the joystick and the
-// three action buttons.
-void Portrait(SmoothCanvas& c, Color32 fur, Color32 belly) {
+// The character stage: a portrait badge per figure, the figure drawn from its own mesh on a
+// badge in its fur colour, the joystick and the three action buttons.
+void PortraitBadge(SmoothCanvas& c, Color32 fur) {
   const Grid g(c);
   Badge(c, g(80, 84), g(68), Lighter(fur, 0.55));
-  c.Fill(CircleShape(g(52, 122), g(14)) | CircleShape(g(108, 122), g(14)), fur);
-  c.Fill(CircleShape(g(80, 84), g(44)), fur);
-  c.Fill(EllipseShape(g(80, 70), g(24), g(18)), belly);
-  c.Fill(CircleShape(g(66, 94), g(5)) | CircleShape(g(94, 94), g(5)), kBrown);
-  c.Fill(StrokeShape(Arc(g(80, 78), g(9), kPi * 1.2, kPi * 1.8, 12), g(3.2)), kBrown);
 }
 
 void JoystickBase(SmoothCanvas& c) {
@@ -383,19 +380,22 @@ std::vector<ArtPiece> UiArt() {
   add("langListBg", 300, 370, ListBackground);
   add("langItemBg", 270, 110, ItemBackground);
   add("langCheck", 96, 96, [](SmoothCanvas& c) { CheckMark(c, Color32{70, 170, 80, 255}, 4); });
-  // The character stage, with the figures' own colours for the portraits.
+  // The character stage: each portrait is its own figure.
   const struct {
     const char* name;
-    Color32 fur, belly;
-  } portraits[] = {{"vesperSpr", {143, 97, 209, 255}, {209, 184, 242, 255}},
-                   {"tobbinSpr", {245, 143, 46, 255}, {255, 235, 199, 255}},
-                   {"mossSpr", {97, 189, 92, 255}, {217, 235, 115, 255}},
-                   {"ruskSpr", {158, 102, 61, 255}, {230, 194, 148, 255}},
-                   {"dumdumSpr", {128, 163, 224, 255}, {204, 222, 250, 255}},
-                   {"pellaSpr", {250, 158, 199, 255}, {255, 242, 247, 255}}};
+    const char* figure;
+    Color32 fur;
+  } portraits[] = {{"vesperSpr", "Vesper", {143, 97, 209, 255}}, {"tobbinSpr", "Tobbin", {245, 143, 46, 255}},
+                   {"mossSpr", "Moss", {97, 189, 92, 255}},       {"ruskSpr", "Rusk", {158, 102, 61, 255}},
+                   {"dumdumSpr", "Dumdum", {128, 163, 224, 255}}, {"pellaSpr", "Pella", {250, 158, 199, 255}}};
   for (const auto& p : portraits) {
-    const Color32 fur = p.fur, belly = p.belly;
-    add(p.name, 200, 200, [=](SmoothCanvas& c) { Portrait(c, fur, belly); });
+    const Color32 fur = p.fur;
+    const std::string figure = p.figure;
+    art.push_back({std::string("ui/") + p.name, 200, 200, [fur, figure] {
+                     SmoothCanvas c(200, 200);
+                     PortraitBadge(c, fur);
+                     return DrawFigurePortrait(MakeFigure(figure), std::move(c).TakePicture());
+                   }});
   }
   add("joyBase", 300, 300, JoystickBase);
   add("joyKnob", 140, 140, [](SmoothCanvas& c) { Badge(c, {c.width() / 2.0, c.height() / 2.0}, c.width() * 0.42, kOrange); });

@@ -9,9 +9,31 @@ void Selectable::SetInteractable(bool on) {
   if (selectableSettings_.interactable == on) return;
   selectableSettings_.interactable = on;
   if (!on) pressed_ = false;
+  ShowDisabled(!on);
   if (Graphic* g = targetGraphic()) g->SetVerticesDirty();
   // A control that can no longer be used gives up the selection (an input field ends its edit).
   if (!on && isSelected()) EventSystem::current()->SetSelected(nullptr);
+}
+
+namespace {
+
+Color Tinted(const Color& c, const Color& tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
+}  // namespace
+
+void Selectable::ShowDisabled(bool disabled) {
+  Graphic* g = targetGraphic();
+  if (!g) return;
+  if (disabled) {
+    if (undimmed_) return;
+    undimmed_ = g->color();
+    dimmedBy_ = selectableSettings_.disabledTint;
+    g->SetColor(Tinted(*undimmed_, dimmedBy_));
+    return;
+  }
+  if (!undimmed_) return;
+  if (g->color() == Tinted(*undimmed_, dimmedBy_)) g->SetColor(*undimmed_);
+  undimmed_.reset();
 }
 
 bool Selectable::IsInteractable() const {
@@ -55,6 +77,8 @@ void Selectable::OnPointerUp(PointerEventData&) {
 
 void Selectable::CopySelectableTo(Selectable& copy) const {
   copy.selectableSettings_ = selectableSettings_;
+  copy.undimmed_ = undimmed_;
+  copy.dimmedBy_ = dimmedBy_;
   // A target graphic on the control's own object means "the copy's own graphic"; any other one
   // is shared with the original.
   Graphic* g = targetGraphic_.get();

@@ -1,8 +1,11 @@
 #pragma once
 // Selectable: the base of the controls a user works (Button, Toggle, Slider, Dropdown,
 // InputField). A control that is not interactable ignores the pointer; it still blocks what
-// lies under it. Selection is kept by the event system: pressing a control selects it, pressing
+// lies under it, and its target graphic is drawn dimmed (its colour times its disabled tint) until
+// it is interactable again, so every renderer shows it as disabled. Selection is kept by the event system: pressing a control selects it, pressing
 // anything else deselects it.
+#include <optional>
+
 #include "platform/engine/component.h"
 #include "platform/ui/graphic.h"
 #include "platform/engine/handle.h"
@@ -15,6 +18,9 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 // What a copy of a control takes over besides its target graphic (which has its own rule).
 struct SelectableSettings {
   bool interactable = true;
+  // What the target graphic's colour is multiplied by while the control is not interactable;
+  // white for a control that only displays (a progress bar).
+  Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
   friend bool operator==(const SelectableSettings&, const SelectableSettings&) = default;
 };
 
@@ -25,6 +31,8 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   const SelectableSettings& selectableSettings() const { return selectableSettings_; }
 
   bool interactable() const { return selectableSettings_.interactable; }
+  // Takes effect the next time the control is disabled.
+  void SetDisabledTint(const Color& tint) { selectableSettings_.disabledTint = tint; }
   void SetInteractable(bool on);
   // Interactable, active and enabled.
   bool IsInteractable() const;
@@ -54,8 +62,15 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   void OnDestroy() override;
 
  private:
+  // Dims the target graphic, or gives it back the colour it had before; a colour the screen
+  // set on it meanwhile is kept.
+  void ShowDisabled(bool disabled);
+
   SelectableSettings selectableSettings_;
   bool pressed_ = false;
+  // The target graphic's colour before it was dimmed, while it is.
+  std::optional<Color> undimmed_;
+  Color dimmedBy_;
   Ref<Graphic> targetGraphic_;
 };
 

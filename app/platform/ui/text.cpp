@@ -98,6 +98,7 @@ void Text::UpdateLayout() {
     opt.maxSize = s.maxSize;
     opt.lineSpacing = s.lineSpacing;
     opt.richText = s.richText;
+    opt.wrap = s.wrap;
     layout_ = LayoutBestFit(font, s.text, opt);
   } else {
     TextLayoutOptions opt;

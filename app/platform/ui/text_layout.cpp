@@ -408,12 +408,12 @@ TextLayout LayoutBestFit(const Font& font, std::string_view utf8, const BestFitO
   // Wrapping is not monotonic in the size, so every size is tried from the largest down.
   const FitBox box{options.width, options.height};
   for (int size = maxSize; size > minSize; --size) {
-    TextLayout trial = LayoutGlyphs(font, glyphs, size, options.lineSpacing, true, options.width, &box);
+    TextLayout trial = LayoutGlyphs(font, glyphs, size, options.lineSpacing, options.wrap, options.width, &box);
     if (LayoutFits(trial, options.width, options.height)) {
-      return LayoutGlyphs(font, glyphs, size, options.lineSpacing, true, options.width);
+      return LayoutGlyphs(font, glyphs, size, options.lineSpacing, options.wrap, options.width);
     }
   }
-  return LayoutGlyphs(font, glyphs, minSize, options.lineSpacing, true, options.width);
+  return LayoutGlyphs(font, glyphs, minSize, options.lineSpacing, options.wrap, options.width);
 }
 
 int BestFitSize(const Font& font, std::string_view utf8, const BestFitOptions& options) {

@@ -14,7 +14,7 @@
 // - Lines: each line's top lies the previous line's height times the line spacing below the
 //   previous line's top; the text ends at the last line's bottom. A line's height and ascent
 //   are those of its largest size.
-// - Best fit: the largest whole size in [min, max] whose wrapped text fits the rectangle
+// - Best fit: the largest whole size in [min, max] whose text (wrapped, unless wrapping is off) fits the rectangle
 //   without cutting a word; the minimum size when no size fits.
 #include <string>
 #include <string_view>
@@ -83,6 +83,7 @@ struct BestFitOptions {
   int maxSize = 40;
   float lineSpacing = 1.0f;
   bool richText = true;
+  bool wrap = true;  // false: the text stays on its lines and shrinks to fit them across
 };
 
 int BestFitSize(const Font& font, std::string_view utf8, const BestFitOptions& options);

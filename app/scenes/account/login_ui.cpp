@@ -26,19 +26,18 @@ InputField* AddField(Object* panel, const std::string& name, float y, const std:
   return field;
 }
 
-// A button with its label: a fixed size for the short labels (the Korean shift can then be
-// applied at the first frame), sized to fit for the long ones.
+// A button with its label, kept off the picture's rounded ends on one line. The two short
+// labels of the login panel have a fixed size (the Korean shift can then be applied at the
+// first frame); every other label shrinks to fit, in any language.
 Button* AddLabelButton(Object* panel, const std::string& op, float y, Vector2 size, const char* picture,
-                       bool fit = false) {
+                       bool fit = true) {
   Object* obj = Box(panel, "btn_" + op, {0.5f, 1}, {0, y}, size);
   Button* button = AddButton(obj, Picture(picture));
   obj->GetComponent<Image>()->SetPreserveAspect(false);
-  Object* label = Fill(obj, "txt_" + op);
-  if (fit) {
-    AddFitText(label, "", 26, 46);
-  } else {
-    AddText(label, "", 44);
-  }
+  Object* label = Area(obj, "txt_" + op, {0.14f, 0.12f}, {0.86f, 0.88f}, {0, 0}, {0, 0});
+  Text* text = fit ? AddFitText(label, "", 24, 44) : AddText(label, "", 44);
+  text->SetWrap(false);
+  text->SetRaycastTarget(false);
   return button;
 }
 
@@ -76,9 +75,9 @@ std::unique_ptr<Object> BuildLoginUI() {
   AddField(loginCell, "fld_ID", -300, "txt_IDHint", false);
   AddField(loginCell, "fld_PW", -450, "txt_PWHint", true);
   AddLine(loginCell, "txt_LoginError", -570, 34, TextAnchor::MiddleCenter)->SetWrap(true);
-  Button* lLogin = AddLabelButton(loginCell, "lLogin", -720, {560, 130}, "infoButton");
-  Button* lRegister = AddLabelButton(loginCell, "lRegister", -880, {560, 130}, "popupButton");
-  AddLabelButton(loginCell, "lFindAccount", -1040, {700, 130}, "popupButton", true);
+  Button* lLogin = AddLabelButton(loginCell, "lLogin", -720, {560, 130}, "infoButton", false);
+  Button* lRegister = AddLabelButton(loginCell, "lRegister", -880, {560, 130}, "popupButton", false);
+  AddLabelButton(loginCell, "lFindAccount", -1040, {700, 130}, "popupButton");
 
   // Registration panel.
   Object* registerCell = Panel(root.get(), "registerCell");
@@ -104,7 +103,7 @@ std::unique_ptr<Object> BuildLoginUI() {
     AddLine(infoCell, values[i], y, 40, TextAnchor::MiddleLeft, 290, -60);
   }
   AddLabelButton(infoCell, "Logout", -850, {560, 130}, "infoButton");
-  AddLabelButton(infoCell, "ChangePW", -1010, {560, 120}, "popupButton", true);
+  AddLabelButton(infoCell, "ChangePW", -1010, {560, 120}, "popupButton");
 
   // The button labels sit on pictures; the Korean font needs its shift there. The shift reaches
   // visible texts only, and at the first frame only the login panel is shown.

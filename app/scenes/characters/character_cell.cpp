@@ -19,15 +19,19 @@ struct Place {
   Vector3 position;
 };
 
-// Alternating a little forward and back so that neighbours overlap without hiding each other.
+// A cover's line-up: two rows of three on the printed cover (one unit wide and 24/18 units
+// deep in the cover's frame), the back row between the front row's figures' heads, each
+// figure small enough that its row stays inside the cover's width.
 const Place kPlaces[] = {
-    {"vesper", "Vesper", &CharacterCellController::vesperCell, {-0.65f, 0, 0.3f}},
-    {"tobbin", "Tobbin", &CharacterCellController::tobbinCell, {-0.39f, 0, -0.3f}},
-    {"moss", "Moss", &CharacterCellController::mossCell, {-0.13f, 0, 0.3f}},
-    {"rusk", "Rusk", &CharacterCellController::ruskCell, {0.13f, 0, -0.3f}},
-    {"dumdum", "Dumdum", &CharacterCellController::dumdumCell, {0.39f, 0, 0.3f}},
-    {"pella", "Pella", &CharacterCellController::pellaCell, {0.65f, 0, -0.3f}},
+    {"vesper", "Vesper", &CharacterCellController::vesperCell, {-0.32f, 0, -0.3f}},
+    {"tobbin", "Tobbin", &CharacterCellController::tobbinCell, {-0.32f, 0, 0.3f}},
+    {"moss", "Moss", &CharacterCellController::mossCell, {0, 0, -0.3f}},
+    {"rusk", "Rusk", &CharacterCellController::ruskCell, {0, 0, 0.3f}},
+    {"dumdum", "Dumdum", &CharacterCellController::dumdumCell, {0.32f, 0, -0.3f}},
+    {"pella", "Pella", &CharacterCellController::pellaCell, {0.32f, 0, 0.3f}},
 };
+// The figures' scale in the line-up (a chosen solo figure is reset to kRootScale).
+constexpr float kLineUpScale = 0.42f;
 
 }  // namespace
 
@@ -42,7 +46,7 @@ std::unique_ptr<Object> BuildCharacterCell() {
     Object* modelRoot = Object::Create("modelRoot", holder);
     modelRoot->transform().SetLocalPosition(p.position);
     modelRoot->transform().SetLocalEulerAngles({0, 180, 0});
-    const float s = CharacterCellController::kRootScale;
+    const float s = kLineUpScale;
     modelRoot->transform().SetLocalScale({s, s, s});
     std::string error;
     ModelPtr model = LoadModelShared(Application::assetsPath() + "/characters/" + p.file + ".glb", error);

@@ -21,6 +21,8 @@ std::unique_ptr<Object> BuildCharacterUI() {
 
   Object* choice = Area(root.get(), "characterCell", {0.5f, 1}, {0.5f, 1}, {-250, -330}, {250, -90});
   stage->characterCell = choice;
+  // Shown by a page stage once its buttons wear their portraits, never as blank squares.
+  choice->SetActive(false);
   stage->char1Btn = AddButton(Box(choice, "char1Btn", {0.5f, 0.5f}, {-120, 0}, {200, 200}), nullptr);
   stage->char2Btn = AddButton(Box(choice, "char2Btn", {0.5f, 0.5f}, {120, 0}, {200, 200}), nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "core/data.h"
 #include "platform/media/audio_source.h"
+#include "platform/services/localization.h"
 #include "platform/services/app_assets.h"
 #include "platform/ui/raw_image.h"
 #include "scan/scan_controller.h"
@@ -149,7 +150,15 @@ void BuildMessage(Object* root, ScanController* scan) {
   // Child 0 the panel, child 1 the message, child 2 the close button.
   AddImage(Box(message, "enoughPanel", {0.5f, 0.5f}, {0, 0}, {900, 600}), Picture("popupPanel"));
   AddFitText(Box(message, "enoughTxt", {0.5f, 0.5f}, {0, 40}, {760, 300}), "", 30, 56);
-  AddButton(Box(message, "enoughClose", {0.5f, 0.5f}, {0, -190}, {240, 120}), Picture("popupButton"));
+  Object* close = Box(message, "enoughClose", {0.5f, 0.5f}, {0, -190}, {240, 120});
+  AddButton(close, Picture("popupButton"));
+  // Its label in the language the screen is built in (each screen is built anew).
+  Text* label = AddFitText(Area(close, "txt_enoughClose", {0, 0}, {1, 1}, {16, 10}, {-16, -10}), "", 24, 48);
+  label->SetRaycastTarget(false);
+  if (Data::data()) {
+    label->SetText(LocalizationManager::Current().Translate("UI_txt_enoughClose"));
+    label->SetFont(Data::font());
+  }
 }
 
 void BuildLoading(Object* root, ScanController* scan) {
