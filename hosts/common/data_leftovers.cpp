@@ -47,6 +47,19 @@ int RemoveDataLeftovers(const std::string& dataDir) {
       removed += n;
     }
   }
+  // An empty folder where one of the app's files belongs holds nothing of anyone's, and would
+  // stop that file from ever being written again.
+  for (const char* file : {"prefs", "Data/scanInfo", "Data/offlineInfo", "asset/ARColoring_BK", "asset/Video_BK"}) {
+    const fs::path at = data / file;
+    std::error_code typeEc;
+    if (fs::symlink_status(at, typeEc).type() != fs::file_type::directory || !fs::is_empty(at, typeEc) || typeEc)
+      continue;
+    std::error_code removeEc;
+    if (fs::remove(at, removeEc)) {
+      Diagnostics::Report("start-up: removed the empty folder in the place of " + at.string());
+      ++removed;
+    }
+  }
   for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeEc;
     if (!fs::is_regular_file(it->symlink_status(typeEc))) continue;

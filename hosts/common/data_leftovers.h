@@ -11,7 +11,8 @@ bool IsExportLeftoverName(const std::string& fileName);
 
 // Removes the temporary files of interrupted writes from the data directory, Data/, drawSave/,
 // record/ and each book folder under record/, and the exports left in the data directory by a
-// run that ended before its colouring screen went. Each removal is said on the diagnostics
+// run that ended before its colouring screen went, and an empty folder standing where the
+// preferences, the scan or offline record or a bundle belongs. Each removal is said on the diagnostics
 // channel; returns how many files went.
 int RemoveDataLeftovers(const std::string& dataDir);
 
