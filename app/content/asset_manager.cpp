@@ -174,7 +174,14 @@ Routine AssetManager::LoadCoroutine(std::string contName, std::function<void(std
 bool AssetManager::CheckRec(const std::string& contName) {
   if (!SafeName(contName)) return false;
   const auto us = contName.find('_');
-  if (us != std::string::npos) return FileExists(recPath + contName.substr(0, us) + "/" + contName + ".wav");
+  if (us != std::string::npos) {
+    const std::string path = recPath + contName.substr(0, us) + "/" + contName + ".wav";
+    if (FileExists(path)) return true;
+    // A folder or a FIFO in the recording's place is no recording, and is never opened.
+    if (std::error_code ec; std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec)
+      Diagnostics::Report("recording: " + path + " is not a regular file");
+    return false;
+  }
   for (const char* page : pages)
     if (!FileExists(recPath + contName + "/" + contName + "_" + page + ".wav")) return false;
   return true;

@@ -185,10 +185,8 @@ class FileDamage : public ::testing::Test {
     const Entry damagedBefore = EntryAt(target);
     before.erase(file.rel);
 
-    // A cut recording still holds its first samples, which play; a folder or a FIFO in its
-    // place is no recording at all to the page loader, which looks for a file first.
+    // A cut recording still holds its first samples, which play.
     const bool cutRecording = file.kind == Kind::wav && damage == Damage::cut;
-    const bool notARecording = file.kind == Kind::wav && (damage == Damage::directory || damage == Damage::fifo);
     const std::string script = std::string(file.script) + (damage && !cutRecording ? file.damaged : file.intact);
     std::ofstream(dir / "check.txt") << script;
     std::vector<std::string> argv = WithoutReadOverride();
@@ -208,7 +206,7 @@ class FileDamage : public ::testing::Test {
 
     std::ostringstream problems;
     if (status != 0) problems << "exit status " << status << " (-1: killed after 60 s)\n";
-    if (damage && *file.diag && !cutRecording && !notARecording && output.find(std::string(file.diag) + " ") == std::string::npos)
+    if (damage && *file.diag && !cutRecording && output.find(std::string(file.diag) + " ") == std::string::npos)
       problems << "no \"" << file.diag << "\" line\n";
     if (output.find("ERROR: AddressSanitizer") != std::string::npos || output.find("runtime error") != std::string::npos)
       problems << "a sanitizer report\n";

@@ -78,6 +78,9 @@ TEST(KilledWhileWriting, EveryFileIsTheOldOrANewOneAndNoTemporaryFileOutlivesARe
                      work / "populate.log");
     ASSERT_EQ(populate.Wait(std::chrono::seconds(90)), 0) << ReadText(work / "populate.log");
   }
+  // Every run marks the same three pages again: the record is put back before each.
+  const std::string firstRecord = ReadText(data / "Data" / "scanInfo");
+  auto unmarkPages = [&] { std::ofstream(data / "Data" / "scanInfo", std::ios::binary | std::ios::trunc) << firstRecord; };
   std::ofstream(work / "busy.txt") << BusyScript();
   std::ofstream(work / "start.txt") << "until //MainUI exists 60\nframes 2\n";
   const std::vector<std::string> busy = {ARBOOK_HEADLESS_PROGRAM, "--data", data.string(), "--offline",
@@ -86,6 +89,7 @@ TEST(KilledWhileWriting, EveryFileIsTheOldOrANewOneAndNoTemporaryFileOutlivesARe
                                           (work / "start.txt").string()};
 
   // One whole run first: the script holds, and its length bounds the moments of the kills.
+  unmarkPages();
   const auto began = std::chrono::steady_clock::now();
   {
     Process whole(busy, work / "whole.log");
@@ -95,7 +99,9 @@ TEST(KilledWhileWriting, EveryFileIsTheOldOrANewOneAndNoTemporaryFileOutlivesARe
 
   std::mt19937 rng(2024);
   int leftoversSeen = 0;
+  EXPECT_NE(ReadText(data / "Data" / "scanInfo"), firstRecord) << "the whole run marked no page";
   for (int kill = 0; kill < kKills; ++kill) {
+    unmarkPages();
     const std::map<std::string, Entry> before = Snapshot(data);
     const auto at = std::chrono::milliseconds(200 + rng() % std::max<long long>(1, length.count()));
     {
