@@ -46,8 +46,10 @@ std::optional<Picture> ReadPng(const std::string& path, std::string* why) {
       h->height > static_cast<std::uint64_t>(kMaxSide))
     return fail("a picture of " + std::to_string(h->width) + " x " + std::to_string(h->height) + " pixels, larger than " +
                 std::to_string(kMaxSide) + " a side");
-  // Even stored without compression, a picture of that size takes no more than this.
-  const std::size_t maxBytes = static_cast<std::size_t>(h->height) * (static_cast<std::size_t>(h->width) * 8 + 1) * 2 + (1 << 20);
+  // Even stored without compression (8-bit RGBA, as drawings are written), a picture of that
+  // size takes no more than its rows, the stored blocks' headers and some chunks beside.
+  const std::size_t raw = static_cast<std::size_t>(h->height) * (static_cast<std::size_t>(h->width) * 4 + 1);
+  const std::size_t maxBytes = raw + raw / 64 + (1 << 20);
   std::string bytes;
   if (const ReadFailure f = file.ReadAll(maxBytes, bytes); f != ReadFailure::none)
     return fail(std::string(DescribeReadFailure(f)));
