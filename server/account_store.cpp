@@ -1,7 +1,12 @@
 #include "server/account_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "server/postgres_account_store.h"
@@ -66,8 +71,39 @@ SqliteAccountStore::~SqliteAccountStore() {
   if (db_) sqlite3_close(db_);
 }
 
+namespace {
+
+// The database holds password hashes, e-mail addresses and device codes: it is made readable
+// by its owner alone before the library first opens it. The library gives its -wal and -shm
+// files the database file's own mode; ones left by an older run are narrowed as well.
+bool CreatePrivately(const std::string& path, std::string* error) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return true;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = "cannot open the account database " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool narrowed = ::fchmod(fd, 0600) == 0;
+  ::close(fd);
+  if (!narrowed) {
+    if (error) *error = "cannot make the account database " + path + " private: " + std::strerror(errno);
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string side = path + suffix;
+    const int sideFd = ::open(side.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (sideFd < 0) continue;
+    ::fchmod(sideFd, 0600);
+    ::close(sideFd);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SqliteAccountStore::Open(const std::string& path, std::string* error) {
   std::lock_guard lock(mutex_);
+  if (!CreatePrivately(path, error)) return false;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     if (error) *error = "cannot open the account database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "");

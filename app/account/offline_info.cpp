@@ -5,6 +5,7 @@
 #include "account/remembered_login.h"
 #include "core/data.h"
 #include "platform/engine/atomic_file.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/services/application.h"
 
 namespace arbook {
@@ -67,11 +68,12 @@ bool LoginController::WriteOfflineInfo(const UserInfo& user) {
 }
 
 std::shared_ptr<UserInfo> LoginController::ReadOfflineInfo() {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(OfflineInfoPath(), ec)) return nullptr;
-  if (std::filesystem::file_size(OfflineInfoPath(), ec) > kMaxRecord || ec) return nullptr;
   std::string text;
-  if (!ReadWholeFile(OfflineInfoPath(), text)) return nullptr;
+  if (const ReadFailure failure = ReadFileBounded(OfflineInfoPath(), kMaxRecord, text); failure != ReadFailure::none) {
+    if (failure != ReadFailure::missing)
+      Diagnostics::Report("offline record: " + OfflineInfoPath() + " is " + std::string(DescribeReadFailure(failure)));
+    return nullptr;
+  }
 
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -84,16 +86,21 @@ std::shared_ptr<UserInfo> LoginController::ReadOfflineInfo() {
     lines.push_back(text.substr(start, at - start));
     start = at + 1;
   }
-  if (lines.size() < 6) return nullptr;
+  auto damaged = [](const char* why) {
+    Diagnostics::Report("offline record: " + OfflineInfoPath() + " is damaged (" + why + "); starting logged out");
+    return nullptr;
+  };
+  if (lines.size() < 6) return damaged("fewer than six lines");
 
   auto user = std::make_shared<UserInfo>();
   user->id = lines[0];
   const std::optional<std::string> password = remembered_login::Unprotect(lines[1]);
-  if (!password) return nullptr;
+  if (!password) return damaged("the password does not decrypt");
   user->password = *password;
   user->userName = lines[2];
   user->eMail = lines[3];
-  if (!ParseTriple(lines[4], user->registerDate) || !ParseTriple(lines[5], user->registerTime)) return nullptr;
+  if (!ParseTriple(lines[4], user->registerDate) || !ParseTriple(lines[5], user->registerTime))
+    return damaged("a date or time is not three numbers");
   return user;
 }
 

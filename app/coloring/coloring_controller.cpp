@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "coloring/drawing_files.h"
+#include "platform/engine/diagnostics.h"
 #include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -232,7 +233,9 @@ void ColoringController::SetTitleButtons(std::int32_t count, std::int32_t curren
       std::error_code ec;
       if (std::filesystem::exists(userThumb, ec)) {
         // A file that does not decode leaves the blank texture of thumbSize.
-        std::optional<Picture> pic = drawing_files::ReadPng(userThumb);
+        std::string why;
+        std::optional<Picture> pic = drawing_files::ReadPng(userThumb, &why);
+        if (!pic) Diagnostics::Report("thumbnail: " + userThumb + " is " + why);
         thumb = pic ? MakeTexture(*pic, "drawSave/thumb_" + name)
                     : Texture2D::Create(static_cast<int>(std::lround(thumbSize.x)),
                                         static_cast<int>(std::lround(thumbSize.y)));
@@ -268,14 +271,17 @@ void ColoringController::LoadImg(const TexturePtr& tex) {
   if (!tex) return;
   texName = tex->name;
   texCont.reset();
+  keepUnreadDrawing_ = false;
   if (drawing_files::IsSafePictureName(texName)) {
-    std::error_code ec;
-    if (std::filesystem::exists(DrawingPath(texName), ec)) {
-      // A saved drawing that does not decode is ignored: the bundle picture opens instead.
-      if (std::optional<Picture> pic = drawing_files::ReadPng(DrawingPath(texName))) {
-        PictureSource source{pic->width, pic->height, pic->pixels};
-        texCont = std::move(DrawableTextureContainer::Create(source, false, false).container);
-      }
+    std::string why;
+    if (std::optional<Picture> pic = drawing_files::ReadPng(DrawingPath(texName), &why)) {
+      PictureSource source{pic->width, pic->height, pic->pixels};
+      texCont = std::move(DrawableTextureContainer::Create(source, false, false).container);
+    } else if (why != "missing") {
+      // The bundle picture opens instead; the file stays until the picture is coloured.
+      keepUnreadDrawing_ = true;
+      Diagnostics::Report("drawing: " + DrawingPath(texName) + " is " + why +
+                          "; the picture opens blank and the file is kept until it is coloured");
     }
   }
   if (!texCont) texCont = std::move(DrawableTextureContainer::Create(PictureSource::Of(*tex), 0.8f).container);
@@ -344,6 +350,7 @@ void ColoringController::Coloring(Vector2 pos) {
   const int y = static_cast<int>(local.y + std::floor(H / 2.0f));
   if (x < 0 || x > W - 1 || y < 0 || y > H - 1) return;
   texCont->PaintBucketToolWithHistory(x, y, selColor);
+  keepUnreadDrawing_ = false;
   ShowPicture();
   urCount = std::min(urCount + 1, 10);
   urMax = urCount;
@@ -427,6 +434,8 @@ void ColoringController::ClearPressed() {
   popObj = CanvasManager::StartPop(LocalizationManager::Current().Translate("UI_color_ClearAsk"), [self] {
     ColoringController* c = self.get();
     if (!c) return;
+    // Clearing is the user's choice over the picture, as colouring is.
+    c->keepUnreadDrawing_ = false;
     Show(c->optionCell, false);
     TexturePtr tex = Data::data() && Data::colorBundle() ? Data::colorBundle()->LoadTexture(c->texName) : nullptr;
     if (tex) {

@@ -140,6 +140,9 @@ class ColoringController : public Component {
   // Exports whose flash has not ended yet: they are removed with the screen as well, so that
   // leaving during a flash leaves no file behind.
   std::vector<std::string> exportsInFlight_;
+  // The open picture's saved drawing exists but could not be read: leaving without colouring
+  // keeps its files as they are.
+  bool keepUnreadDrawing_ = false;
 };
 
 }  // namespace arbook

@@ -56,6 +56,9 @@ void ColoringController::SaveImg() {
   MakeDirectories(DrawSaveDir());
   TexturePtr shown = imgBase ? imgBase->texture() : nullptr;
   if (!shown) return;
+  // A drawing that could not be read is the user's work all the same: opening and leaving
+  // the picture never removes or replaces it; colouring it does.
+  if (keepUnreadDrawing_) return;
   // The thumbnail is made from the picture's current texture, which is the one shown.
   const int w = static_cast<int>(std::lround(thumbSize.x)), h = static_cast<int>(std::lround(thumbSize.y));
   drawing_files::SaveDrawing(DrawingPath(texName), ThumbPath(texName), shown->width(), shown->height(),

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "platform/engine/atomic_file.h"
+#include "platform/media/picture_header.h"
 
 namespace arbook::drawing_files {
 
@@ -27,31 +28,34 @@ std::string ExportFileName(const std::tm& local, std::string_view name) {
   return std::string(stamp) + std::string(name) + ".png";
 }
 
-namespace {
-
-std::uint32_t BigEndian32(const std::string& b, size_t at) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
-}
-
-}  // namespace
-
-std::optional<Picture> ReadPng(const std::string& path) {
+std::optional<Picture> ReadPng(const std::string& path, std::string* why) {
+  auto fail = [why](std::string text) -> std::optional<Picture> {
+    if (why) *why = std::move(text);
+    return std::nullopt;
+  };
+  RegularFile file;
+  if (const ReadFailure f = file.Open(path); f != ReadFailure::none) return fail(std::string(DescribeReadFailure(f)));
+  // The signature and the header chunk with the size: huge pictures are refused before any
+  // of the file is read or any pixel memory taken.
+  std::string head;
+  if (!file.ReadAt(0, 64, head)) return fail("unreadable");
+  const std::optional<picture_header::Header> h =
+      picture_header::Parse({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()});
+  if (!h || h->format != picture_header::Format::png) return fail("not a PNG picture");
+  if (h->width == 0 || h->height == 0 || h->width > static_cast<std::uint64_t>(kMaxSide) ||
+      h->height > static_cast<std::uint64_t>(kMaxSide))
+    return fail("a picture of " + std::to_string(h->width) + " x " + std::to_string(h->height) + " pixels, larger than " +
+                std::to_string(kMaxSide) + " a side");
+  // Even stored without compression (8-bit RGBA, as drawings are written), a picture of that
+  // size takes no more than its rows, the stored blocks' headers and some chunks beside.
+  const std::size_t raw = static_cast<std::size_t>(h->height) * (static_cast<std::size_t>(h->width) * 4 + 1);
+  const std::size_t maxBytes = raw + raw / 64 + (1 << 20);
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return std::nullopt;
-  // The signature, then the header chunk with the size: refuse huge pictures before any
-  // pixel memory is taken.
-  static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-  if (bytes.size() < 24 || bytes.compare(0, 8, std::string(kSignature, 8)) != 0 || bytes.compare(12, 4, "IHDR") != 0)
-    return std::nullopt;
-  const std::uint32_t w = BigEndian32(bytes, 16), h = BigEndian32(bytes, 20);
-  if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(kMaxSide) || h > static_cast<std::uint32_t>(kMaxSide))
-    return std::nullopt;
+  if (const ReadFailure f = file.ReadAll(maxBytes, bytes); f != ReadFailure::none)
+    return fail(std::string(DescribeReadFailure(f)));
   std::optional<Picture> picture =
       DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  if (!picture || picture->empty()) return std::nullopt;
+  if (!picture || picture->empty()) return fail("damaged (the PNG does not decode)");
   return picture;
 }
 

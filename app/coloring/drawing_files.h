@@ -14,7 +14,7 @@
 namespace arbook::drawing_files {
 
 // The largest saved drawing or thumbnail decoded, per side.
-inline constexpr int kMaxSide = 8192;
+inline constexpr int kMaxSide = 4096;
 
 // Picture names come from the bundle: only a name that cannot leave drawSave/ becomes part
 // of a path (not empty, no "/", "\", "..", no control character).
@@ -24,9 +24,10 @@ bool IsSafePictureName(std::string_view name);
 // at least: 20240305-090703-2-05.png.
 std::string ExportFileName(const std::tm& local, std::string_view name);
 
-// The picture in a PNG file; nullopt when the file is missing, unreadable, not a PNG, or
-// larger than kMaxSide on a side (checked before decoding).
-std::optional<Picture> ReadPng(const std::string& path);
+// The picture in a PNG file; nullopt, with the reason in why, when the file is missing, not a
+// regular file (never opened for reading), unreadable, not a PNG, larger than kMaxSide on a
+// side (checked from the header before the rest is read), or does not decode.
+std::optional<Picture> ReadPng(const std::string& path, std::string* why = nullptr);
 
 // Encodes and writes through a temporary file in the same folder; false on any failure, with
 // the old file untouched.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "content/bundle_file.h"
 #include "content/video_manager.h"
 #include "core/data.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/engine.h"
 #include "platform/media/video_player.h"
 #include "platform/services/application.h"
@@ -172,7 +174,14 @@ Routine AssetManager::LoadCoroutine(std::string contName, std::function<void(std
 bool AssetManager::CheckRec(const std::string& contName) {
   if (!SafeName(contName)) return false;
   const auto us = contName.find('_');
-  if (us != std::string::npos) return FileExists(recPath + contName.substr(0, us) + "/" + contName + ".wav");
+  if (us != std::string::npos) {
+    const std::string path = recPath + contName.substr(0, us) + "/" + contName + ".wav";
+    if (FileExists(path)) return true;
+    // A folder or a FIFO in the recording's place is no recording, and is never opened.
+    if (std::error_code ec; std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec)
+      Diagnostics::Report("recording: " + path + " is not a regular file");
+    return false;
+  }
   for (const char* page : pages)
     if (!FileExists(recPath + contName + "/" + contName + "_" + page + ".wav")) return false;
   return true;
@@ -203,6 +212,23 @@ Routine AssetManager::ReturnVideo(std::string pageName, std::function<void(Video
   if (doneVid) doneVid(clip);
 }
 
+namespace {
+
+// A recording covers its page's length in whole seconds at 44100 Hz; a file declaring more
+// than the longest page (with a few seconds to spare) is not one of them and is not read.
+std::uint64_t LongestRecordingFrames() {
+  constexpr double kSpareSeconds = 5, kWithoutPages = 600;
+  double longest = 0;
+  if (Data::data())
+    if (VideoManager* videos = Data::videoManager())
+      for (const VideoClipPtr& clip : videos->clips)
+        if (clip) longest = std::max(longest, clip->length);
+  const double seconds = longest > 0 ? std::ceil(longest) + kSpareSeconds : kWithoutPages;
+  return static_cast<std::uint64_t>(seconds * 44100);
+}
+
+}  // namespace
+
 Routine AssetManager::ReturnRecord(std::string pageName, std::function<void(AudioSource*)> done) {
   pageName = WithoutEntryMark(std::move(pageName));
   const auto us = pageName.find('_');
@@ -218,9 +244,10 @@ Routine AssetManager::ReturnRecord(std::string pageName, std::function<void(Audi
     co_return;
   }
   Ref<AudioSource> player = target->AddComponent<AudioSource>();
-  auto request = AudioClipRequest::Get(recUrl + pageName.substr(0, us) + "/" + pageName + ".wav");
+  auto request = AudioClipRequest::Get(recUrl + pageName.substr(0, us) + "/" + pageName + ".wav", LongestRecordingFrames());
   while (!request->done()) co_await NextFrame();
   AudioClipPtr clip = request->clip();
+  if (!clip && request->error().find(": missing") == std::string::npos) Diagnostics::Report("recording: " + request->error());
   if (player && !clip) {
     // A player without its recording would be handed out by every later load; a later load
     // tries the file again instead.

@@ -1,8 +1,5 @@
 #include "scan/scan_record.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/engine/atomic_file.h"
 #include "platform/engine/diagnostics.h"
@@ -20,18 +17,10 @@ bool WriteScanRecord(const std::string& path, const std::vector<BookInfo>& books
 }
 
 std::optional<std::vector<BookInfo>> ReadScanRecord(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
   std::string bytes;
-  if (!ec && size <= kMaxScanRecordBytes && !ReadWholeFile(path, bytes)) ec = std::make_error_code(std::errc::io_error);
-  if (ec) {
-    Diagnostics::Report("scan record: cannot read " + path);
-    return std::nullopt;
-  }
-  // Checked again after reading: the file may have grown in between.
-  if (size > kMaxScanRecordBytes || bytes.size() > kMaxScanRecordBytes) {
-    Diagnostics::Report("scan record: " + path + " is too large");
+  if (const ReadFailure failure = ReadFileBounded(path, kMaxScanRecordBytes, bytes); failure != ReadFailure::none) {
+    if (failure != ReadFailure::missing)
+      Diagnostics::Report("scan record: " + path + " is " + std::string(DescribeReadFailure(failure)));
     return std::nullopt;
   }
   std::string why;

@@ -11,6 +11,7 @@ namespace arbook {
 
 namespace {
 
+using nrbf::BinaryType;
 using nrbf::ClassDef;
 using nrbf::Graph;
 using nrbf::Node;
@@ -158,7 +159,8 @@ class GraphReader {
     const Node* array = Take(list->members[kItems], Node::Kind::Array, nullptr);
     if (!array) return false;
     const TypeRef& element = array->elementType;
-    bool fits = element == TypeRef::Object() || element == TypeRef::Class(itemDef.name, itemDef.library);
+    bool fits = element == TypeRef::Object() ||
+                ScanRecordSchema().TypeMatches(element, TypeRef::Class(itemDef.name, itemDef.library));
     if (!fits) return Fail("an item array of another type");
     int size = 0;
     if (!Int(list->members[kSize], size)) return false;
@@ -177,6 +179,74 @@ class GraphReader {
 
 }  // namespace
 
+namespace {
+
+// "Other.Ns.Outer+BookInfo" -> "BookInfo".
+std::string_view SimpleName(std::string_view full) {
+  const std::size_t cut = full.find_last_of(".+");
+  return cut == std::string_view::npos ? full : full.substr(cut + 1);
+}
+
+bool IsPlainTypeName(std::string_view name) {
+  return !name.empty() && name.find_first_of("[]`, ") == std::string_view::npos;
+}
+
+// The item type of a one-argument generic list, as writers name it: "Ns.List`1[[Item.Name,
+// Library, Version=...]]" (the library part optional) -> "Item.Name"; empty for anything else.
+std::string_view ListItemName(std::string_view name) {
+  constexpr std::string_view open = "List`1[[", close = "]]";
+  const std::size_t at = name.find(open);
+  if (at == std::string_view::npos) return {};
+  // A namespace before the list's own name, or none.
+  if (at > 0 && (name[at - 1] != '.' || !IsPlainTypeName(name.substr(0, at - 1)))) return {};
+  if (name.size() < at + open.size() + close.size() || name.substr(name.size() - close.size()) != close) return {};
+  std::string_view inner = name.substr(at + open.size(), name.size() - close.size() - at - open.size());
+  if (inner.find_first_of("[]") != std::string_view::npos) return {};
+  std::string_view item = inner.substr(0, inner.find(','));
+  return IsPlainTypeName(item) ? item : std::string_view{};
+}
+
+// The record's class a written class name stands for, by shape: a class whose simple name is
+// BookInfo or PageInfo, or a generic list of one of them, whatever the namespace and library.
+// The members and their types are checked against the record's classes by the reader.
+const ClassDef* ClassOfName(std::string_view name) {
+  const auto& c = ScanRecordSchema().classes();
+  if (IsPlainTypeName(name)) {
+    if (SimpleName(name) == "BookInfo") return &c[1];
+    if (SimpleName(name) == "PageInfo") return &c[3];
+    return nullptr;
+  }
+  const std::string_view item = ListItemName(name);
+  if (item.empty()) return nullptr;
+  if (SimpleName(item) == "BookInfo") return &c[0];
+  if (SimpleName(item) == "PageInfo") return &c[2];
+  return nullptr;
+}
+
+// What a class-typed member or an array's elements name: one of the record's classes, or an
+// array of one ("Ns.BookInfo[]").
+struct ClassRole {
+  const ClassDef* cls = nullptr;
+  bool array = false;
+  bool operator==(const ClassRole&) const = default;
+};
+
+ClassRole RoleOfName(std::string_view name) {
+  if (name.size() > 2 && name.substr(name.size() - 2) == "[]") return {ClassOfName(name.substr(0, name.size() - 2)), true};
+  return {ClassOfName(name), false};
+}
+
+bool ScanRecordTypeMatches(const TypeRef& written, const TypeRef& declared) {
+  if (declared.binary != BinaryType::Class) return written == declared;
+  // A generic list of a writer's own class is a system class to some writers and a class of
+  // the writer's library to others.
+  if (written.binary != BinaryType::Class && written.binary != BinaryType::SystemClass) return false;
+  const ClassRole want = RoleOfName(declared.className), got = RoleOfName(written.className);
+  return want.cls != nullptr && want == got;
+}
+
+}  // namespace
+
 const nrbf::Schema& ScanRecordSchema() {
   static const nrbf::Schema schema({
       ListOf(kScanRecordBookList, kScanRecordBookInfo),
@@ -189,7 +259,8 @@ const nrbf::Schema& ScanRecordSchema() {
        kScanRecordLibrary,
        {{"page", TypeRef::Primitive(PrimitiveType::Int32)},
         {"isScanned", TypeRef::Primitive(PrimitiveType::Boolean)}}},
-  });
+  }, nrbf::SchemaMatcher{[](std::string_view name, std::string_view) { return ClassOfName(name); },
+                         ScanRecordTypeMatches});
   return schema;
 }
 

@@ -12,7 +12,9 @@
 
 namespace arbook {
 
-// The names the record's types are written under.
+// The names the record's types are written under. The reader takes the same classes under
+// any namespace and library: classes whose simple names are BookInfo and PageInfo, and generic
+// lists of them, with the members and member types below.
 inline constexpr const char* kScanRecordLibrary = "Arbook.Records";
 inline constexpr const char* kScanRecordBookInfo = "Arbook.Records.BookInfo";
 inline constexpr const char* kScanRecordPageInfo = "Arbook.Records.PageInfo";

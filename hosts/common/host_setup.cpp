@@ -1,5 +1,6 @@
 #include "hosts/common/host_setup.h"
 
+#include "hosts/common/data_leftovers.h"
 #include "hosts/common/host_platform.h"
 
 #include <algorithm>
@@ -68,10 +69,12 @@ bool SetUpHostPlatform(const Settings& settings, const HostFacts& facts, std::os
   device.permissions.Reset();
   for (const std::string& p : facts.denied) device.permissions.Deny(p);
 
-  Preferences::Open((fs::path(settings.dataDir) / "prefs").string());
-
   DebugLog::SetSink([&err](const std::string& line) { err << "log: " << line << std::endl; });
   if (facts.verbose) Diagnostics::SetSink([&err](const std::string& line) { err << "diag: " << line << std::endl; });
+
+  // After the sinks, so that what the clean-up and the preferences find is said.
+  RemoveDataLeftovers(settings.dataDir);
+  Preferences::Open((fs::path(settings.dataDir) / "prefs").string());
 
   Canvas::SetDefaultScreenSize({static_cast<float>(facts.screenWidth), static_cast<float>(facts.screenHeight)});
   Camera::SetDefaults(settings.cameraIntrinsics, facts.screenWidth, facts.screenHeight);

@@ -10,6 +10,7 @@
 #include "coloring_screen_fixture.h"
 #include "platform/backends/sim/sim_service_set.h"
 #include "platform/backends/sim/sim_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/media/picture_codec.h"
 #include "platform/services/localization.h"
 #include "platform/ui/text.h"
@@ -122,6 +123,44 @@ TEST_F(DrawingSaveTest, BrokenOrHugeSavedFilesCountAsMissing) {
   OpenPictureByCell(0);
   for (const Rgba32& p : screen->imgBase->texture()->GetPixels32())
     ASSERT_TRUE(p == DrawableTextureContainer::WHITE || p == DrawableTextureContainer::BLACK);
+}
+
+TEST_F(DrawingSaveTest, ADrawingThatCannotBeReadStaysUntilThePictureIsColoured) {
+  // A saved drawing cut in half.
+  OpenPictureByCell(0);
+  FillWith({30, 144, 255, 255});
+  Leave();
+  std::string bytes;
+  { std::ifstream in(Drawing("1-01"), std::ios::binary); bytes.assign(std::istreambuf_iterator<char>(in), {}); }
+  bytes.resize(bytes.size() / 2);
+  { std::ofstream(Drawing("1-01"), std::ios::binary | std::ios::trunc) << bytes; }
+  std::string thumb;
+  { std::ifstream in(Thumb("1-01"), std::ios::binary); thumb.assign(std::istreambuf_iterator<char>(in), {}); }
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::vector<std::string> reports;
+  Diagnostics::SetSink([&reports](const std::string& line) { reports.push_back(line); });
+
+  // Opened and left without colouring: both files stay as they were, and the reason is said.
+  OpenPictureByCell(0);
+  for (const Rgba32& p : screen->imgBase->texture()->GetPixels32())
+    ASSERT_TRUE(p == DrawableTextureContainer::WHITE || p == DrawableTextureContainer::BLACK);
+  Leave();
+  EXPECT_EQ(read(Drawing("1-01")), bytes);
+  EXPECT_EQ(read(Thumb("1-01")), thumb);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports[0].find("drawing: " + Drawing("1-01").string() + " is damaged"), std::string::npos) << reports[0];
+
+  // Coloured and left: replaced as usual.
+  OpenPictureByCell(0);
+  FillWith({200, 40, 40, 255});
+  Leave();
+  Diagnostics::SetSink(nullptr);
+  std::optional<Picture> saved = drawing_files::ReadPng(Drawing("1-01").string());
+  ASSERT_TRUE(saved);
+  EXPECT_NE(read(Thumb("1-01")), thumb);
 }
 
 TEST_F(DrawingSaveTest, APictureNameThatCouldLeaveTheFolderIsColouredButNeverSaved) {

@@ -168,7 +168,11 @@ TEST(ScanRecordBytes, BrokenRecordsAreUnreadableForTheRightReason) {
       {"id13 member names", Cat({Str("page"), Str("scanned")}), "members of"},
       {"id13 member names", Cat({Str("page"), Str("page")}), "members of"},
       {"id13 isScanned primitive", {9}, "type of"},         // Int64 where the class has Boolean
-      {"id4 binary types", {kTypePrimitive, 3}, "type of"},  // infos as a system class
+      // infos as a system class: a list of the runtime's own library is a list of pages to the
+      // reader, so the library id after its name is taken for the record's own and the values
+      // that follow are out of step.
+      {"id4 binary types", {kTypePrimitive, 3}, "not given"},
+      {"id4 infos class", Cat({Str("System.Collections.Hashtable"), I32(2)}), "type of"},
       {"id4 infos class", Cat({Str(kBookList), I32(2)}), "type of"},
       {"id1 member count", I32(-1), "member count"},
       {"id1 member count", I32(0x7FFFFFFF), "member count"},

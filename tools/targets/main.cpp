@@ -15,6 +15,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/backends/opencv/image_target_recognizer.h"
+#include "platform/media/picture_header.h"
 #include "platform/services/ar_target_list.h"
 #include "targets/target_database.h"
 
@@ -86,13 +87,40 @@ int Match(const std::vector<std::string>& args) {
   arbook::opencv::ImageTargetRecognizer recognizer(std::move(targets));
   int status = 0;
   for (const auto& path : pictures) {
-    cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    // The header first: a picture too large is refused before the decoder takes its memory,
+    // one too small to hold a page is none, and a decoder's failure is a message too.
+    arbook::picture_header::Header header;
+    const arbook::picture_header::Verdict verdict = arbook::picture_header::CheckFile(path, &header);
+    if (verdict == arbook::picture_header::Verdict::tooSmall) {
+      std::printf("%s none\n", path.c_str());
+      continue;
+    }
+    cv::Mat grey;
+    std::string why;
+    if (verdict != arbook::picture_header::Verdict::fits) {
+      why = arbook::picture_header::Describe(verdict, header);
+    } else {
+      try {
+        grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+        if (grey.empty()) why = "the picture does not decode";
+      } catch (const std::exception&) {
+        grey.release();
+        why = "the picture does not decode";
+      }
+    }
     if (grey.empty()) {
-      std::fprintf(stderr, "arbook-targets: cannot read the picture %s\n", path.c_str());
+      std::fprintf(stderr, "arbook-targets: cannot read the picture %s: %s\n", path.c_str(), why.c_str());
       status = 1;
       continue;
     }
-    auto found = recognizer.Search(grey);
+    decltype(recognizer.Search(grey)) found;
+    try {
+      found = recognizer.Search(grey);
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "arbook-targets: cannot read the picture %s: recognition failed on it\n", path.c_str());
+      status = 1;
+      continue;
+    }
     if (found.empty()) std::printf("%s none\n", path.c_str());
     for (const auto& d : found) {
       std::printf("%s %s", path.c_str(), recognizer.targets()[d.target].name.c_str());

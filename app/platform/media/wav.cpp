@@ -106,10 +106,61 @@ AudioClipPtr DecodeWav(std::span<const std::uint8_t> b, const std::string& name)
   return nullptr;
 }
 
-AudioClipPtr ReadWav(const std::string& path, const std::string& name) {
+std::optional<WavHeader> ParseWavHeader(std::span<const std::uint8_t> b) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  WavHeader h;
+  bool haveFormat = false;
+  std::size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const std::uint8_t* chunk = b.data() + pos;
+    const std::uint64_t len = Get32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!haveFormat) return std::nullopt;
+      h.dataOffset = pos + 8;
+      h.dataBytes = len;
+      if (h.format != 1 || h.channels <= 0 || h.channels > kMaxChannels || h.rate <= 0 || h.rate > 384000 ||
+          (h.bits != 8 && h.bits != 16))
+        return std::nullopt;
+      h.frames = len / (static_cast<std::uint64_t>(h.bits / 8) * static_cast<std::uint64_t>(h.channels));
+      return h;
+    }
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && len >= 16 && pos + 8 + 16 <= b.size()) {
+      h.format = Get16(chunk + 8);
+      if (h.format == kFormatExtensible && len >= 40 && pos + 8 + 26 <= b.size()) h.format = Get16(chunk + 8 + 24);
+      h.channels = Get16(chunk + 10);
+      h.rate = static_cast<int>(Get32(chunk + 12));
+      h.bits = Get16(chunk + 22);
+      haveFormat = true;
+    }
+    pos += 8 + len + (len & 1);
+  }
+  return std::nullopt;
+}
+
+AudioClipPtr ReadWav(const std::string& path, const std::string& name, std::uint64_t maxFrames, std::string* why) {
+  auto fail = [why](std::string text) -> AudioClipPtr {
+    if (why) *why = std::move(text);
+    return nullptr;
+  };
+  RegularFile file;
+  if (const ReadFailure f = file.Open(path); f != ReadFailure::none) return fail(std::string(DescribeReadFailure(f)));
+  // The header first: the data chunk's declared length says how much the clip would take.
+  constexpr std::size_t kHeadBytes = 64 << 10;
+  std::string head;
+  if (!file.ReadAt(0, kHeadBytes, head)) return fail("unreadable");
+  const std::optional<WavHeader> h =
+      ParseWavHeader({reinterpret_cast<const std::uint8_t*>(head.data()), head.size()});
+  if (!h) return fail("not a 8- or 16-bit PCM WAV file");
+  if (h->frames > maxFrames)
+    return fail("longer than any page (" + std::to_string(h->frames) + " frames, at most " + std::to_string(maxFrames) + ")");
+  // Only what the data chunk declares is read (a cut chunk keeps what is there).
+  const std::uint64_t end = std::min<std::uint64_t>(file.size(), h->dataOffset + h->dataBytes);
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return nullptr;
-  return DecodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, name);
+  if (!file.ReadAt(0, static_cast<std::size_t>(end), bytes)) return fail("unreadable");
+  AudioClipPtr clip = DecodeWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, name);
+  if (!clip) return fail("not a 8- or 16-bit PCM WAV file");
+  return clip;
 }
 
 }  // namespace arbook

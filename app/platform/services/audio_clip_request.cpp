@@ -13,7 +13,7 @@ std::string AudioClipRequest::PathOfFileUrl(const std::string& url) {
   return url.substr(scheme.size());
 }
 
-std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url) {
+std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url, std::uint64_t maxFrames) {
   std::shared_ptr<AudioClipRequest> request(new AudioClipRequest(url));
   const std::string path = PathOfFileUrl(url);
   if (path.empty()) {
@@ -25,11 +25,12 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& url) 
   }
   AudioClipRequest* raw = request.get();
   // The request outlives its worker: its destructor waits for the future.
-  request->result_ = std::async(std::launch::async, [raw, path] {
+  request->result_ = std::async(std::launch::async, [raw, path, maxFrames] {
     BackgroundWork::Token working;
     Outcome out;
-    out.clip = ReadWav(path, std::filesystem::path(path).stem().string());
-    if (!out.clip) out.error = "cannot read a WAV clip from " + path;
+    std::string why;
+    out.clip = ReadWav(path, std::filesystem::path(path).stem().string(), maxFrames, &why);
+    if (!out.clip) out.error = "cannot read a WAV clip from " + path + ": " + why;
     raw->done_.store(true, std::memory_order_release);
     return out;
   });

@@ -9,6 +9,8 @@
 // Only local files are served. A missing file, or one that is not 16-bit (or 8-bit) PCM WAV,
 // gives no clip.
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <future>
 #include <memory>
 #include <string>
@@ -19,7 +21,9 @@ namespace arbook {
 
 class AudioClipRequest {
  public:
-  static std::shared_ptr<AudioClipRequest> Get(const std::string& url);
+  // A file whose header declares more than maxFrames frames gives no clip, unread.
+  static std::shared_ptr<AudioClipRequest> Get(const std::string& url,
+                                               std::uint64_t maxFrames = std::numeric_limits<std::uint64_t>::max());
   ~AudioClipRequest();
 
   const std::string& url() const { return url_; }

@@ -3,6 +3,7 @@
 // class descriptions (schema) both sides share: which classes exist, in which library, with
 // which members of which types. The reader knows only the classes of its schema.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,9 +39,24 @@ struct ClassDef {
   std::vector<MemberDef> members;
 };
 
+// How a schema recognises the classes and member types a stream names. The default is by
+// exact name and library; a schema may instead recognise classes by their shape, so that
+// another writer's names for the same classes are read too.
+struct SchemaMatcher {
+  // The schema's class the stream's class (name, library) stands for, or null.
+  std::function<const ClassDef*(std::string_view name, std::string_view library)> resolve;
+  // Whether a type the stream declares is the schema's declared type.
+  std::function<bool(const TypeRef& written, const TypeRef& declared)> typeMatches;
+};
+
 class Schema {
  public:
   explicit Schema(std::vector<ClassDef> classes) : classes_(std::move(classes)) {}
+  Schema(std::vector<ClassDef> classes, SchemaMatcher matcher)
+      : classes_(std::move(classes)), matcher_(std::move(matcher)) {}
+  Schema(const Schema&) = delete;
+  Schema& operator=(const Schema&) = delete;
+
   // The class of that name in that library, or null.
   const ClassDef* Find(std::string_view name, std::string_view library) const {
     for (const ClassDef& c : classes_) {
@@ -48,10 +64,18 @@ class Schema {
     }
     return nullptr;
   }
+  // The class a stream's (name, library) stands for: Find, or the matcher's answer.
+  const ClassDef* Resolve(std::string_view name, std::string_view library) const {
+    return matcher_.resolve ? matcher_.resolve(name, library) : Find(name, library);
+  }
+  bool TypeMatches(const TypeRef& written, const TypeRef& declared) const {
+    return matcher_.typeMatches ? matcher_.typeMatches(written, declared) : written == declared;
+  }
   const std::vector<ClassDef>& classes() const { return classes_; }
 
  private:
   std::vector<ClassDef> classes_;
+  SchemaMatcher matcher_;
 };
 
 // A member value or an array element.

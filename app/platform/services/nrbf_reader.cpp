@@ -219,7 +219,7 @@ class Reader {
       std::int32_t libraryId = 0;
       if (!I32(libraryId) || !LibraryName(libraryId, library)) return false;
     }
-    const ClassDef* cls = schema_.Find(name, library);
+    const ClassDef* cls = schema_.Resolve(name, library);
     if (!cls) return Fail("unknown class " + name);
     if (names.size() != cls->members.size()) return Fail("members of " + name + " differ");
     Layout layout{cls, {}};
@@ -228,7 +228,7 @@ class Reader {
       size_t j = 0;
       while (j < cls->members.size() && cls->members[j].name != names[i]) ++j;
       if (j == cls->members.size() || seen[j]) return Fail("members of " + name + " differ");
-      if (typed && !(types[i] == cls->members[j].type)) return Fail("type of " + name + "." + names[i] + " differs");
+      if (typed && !schema_.TypeMatches(types[i], cls->members[j].type)) return Fail("type of " + name + "." + names[i] + " differs");
       seen[j] = true;
       layout.order.push_back(j);
     }

@@ -148,7 +148,14 @@ void Preferences::Open(const std::string& path) {
   store().path = path;
   store().values.clear();
   std::string text;
-  if (!ReadWholeFile(path, text)) return;
+  // Far above what the app's few keys take; a larger file is not ours to load into memory.
+  constexpr std::size_t kMaxPreferencesBytes = 1 << 20;
+  if (const ReadFailure failure = ReadFileBounded(path, kMaxPreferencesBytes, text); failure != ReadFailure::none) {
+    if (failure != ReadFailure::missing)
+      Diagnostics::Report("preferences: " + path + " is " + std::string(DescribeReadFailure(failure)) +
+                          "; starting empty");
+    return;
+  }
   if (!Parse(text, store().values)) {
     store().values.clear();
     Diagnostics::Report("preferences: " + path + " is damaged; starting empty");

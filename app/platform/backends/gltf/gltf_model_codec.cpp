@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/service.h"
 #include "platform/media/picture_codec.h"
 
@@ -395,6 +397,53 @@ ModelPtr Finish(bool ok, const tinygltf::Model& g, const std::string& name, cons
   return m;
 }
 
+// The JSON parser beneath the library recurses once per nested array or object, so a file
+// nesting thousands deep would overflow the stack: the depth is counted before parsing.
+constexpr int kMaxJsonNesting = 128;
+
+bool JsonNestsWithinBound(std::string_view json) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : json) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonNesting) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// The JSON chunk of a .glb ("glTF", version, length, then the chunk of type "JSON"); empty
+// when the bytes hold none, which the library then refuses by itself.
+std::string_view GlbJson(std::span<const std::uint8_t> b) {
+  if (b.size() < 20 || std::memcmp(b.data(), "glTF", 4) != 0 || std::memcmp(b.data() + 16, "JSON", 4) != 0) return {};
+  const std::uint64_t length = Le32(b.data() + 12);
+  if (length > b.size() - 20) return {};
+  return {reinterpret_cast<const char*>(b.data() + 20), static_cast<std::size_t>(length)};
+}
+
+bool RefuseDeepJson(std::string_view json, const std::string& name, std::string& error) {
+  if (JsonNestsWithinBound(json)) return false;
+  error = name + ": the JSON nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+  return true;
+}
+
 std::string StemOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -410,7 +459,20 @@ ModelPtr GltfModelCodec::LoadFile(const std::string& path, std::string& error) {
   tinygltf::Model g;
   std::string err, warn;
   const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-  const bool ok = binary ? loader.LoadBinaryFromFile(&g, &err, &warn, path) : loader.LoadASCIIFromFile(&g, &err, &warn, path);
+  // Read once here, checked, and handed over from memory: the file the library parses is the
+  // one that was checked.
+  constexpr std::size_t kMaxFigureBytes = 256u << 20;
+  std::string bytes;
+  if (const ReadFailure failure = ReadFileBounded(path, kMaxFigureBytes, bytes); failure != ReadFailure::none) {
+    error = StemOf(path) + ": " + std::string(DescribeReadFailure(failure));
+    return nullptr;
+  }
+  const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (RefuseDeepJson(binary ? GlbJson(span) : std::string_view(bytes), StemOf(path), error)) return nullptr;
+  const std::string folder = path.find('/') == std::string::npos ? std::string(".") : path.substr(0, path.find_last_of('/'));
+  const bool ok = bytes.size() <= 0x7fffffff &&
+                  (binary ? loader.LoadBinaryFromMemory(&g, &err, &warn, span.data(), static_cast<unsigned int>(span.size()), folder)
+                          : loader.LoadASCIIFromString(&g, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), folder));
   return Finish(ok, g, StemOf(path), err, error);
 }
 
@@ -419,6 +481,7 @@ ModelPtr GltfModelCodec::DecodeGlb(std::span<const std::uint8_t> bytes, const st
   loader.SetImageLoader(&LoadImage, nullptr);
   tinygltf::Model g;
   std::string err, warn;
+  if (RefuseDeepJson(GlbJson(bytes), name, error)) return nullptr;
   const bool ok = bytes.size() <= 0x7fffffff &&
                   loader.LoadBinaryFromMemory(&g, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()));
   return Finish(ok, g, name, err, error);

@@ -28,6 +28,7 @@ class Writer {
     U32(v);
   }
   void Raw(const void* p, size_t n) {
+    if (n == 0) return;
     auto* b = static_cast<const std::uint8_t*>(p);
     bytes.insert(bytes.end(), b, b + n);
   }
@@ -52,6 +53,8 @@ class Reader {
   }
   bool Raw(void* out, size_t n) {
     if (n_ - at_ < n) return false;
+    // A target without keypoints has empty arrays, whose data() may be null.
+    if (n == 0) return true;
     std::memcpy(out, p_ + at_, n);
     at_ += n;
     return true;
@@ -171,15 +174,15 @@ bool WriteFeatureFile(const std::string& path, const std::vector<TargetFeatures>
 }
 
 bool ReadFeatureFile(const std::string& path, std::vector<TargetFeatures>& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot open the target feature file");
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<std::uintmax_t>(in.tellg());
-  if (size > kMaxFileBytes) return Fail(error, "target feature file too large");
-  in.seekg(0);
-  std::vector<std::uint8_t> bytes(size);
-  if (size && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    return Fail(error, "cannot read the target feature file");
+  std::string text;
+  switch (ReadFileBounded(path, kMaxFileBytes, text)) {
+    case ReadFailure::none: break;
+    case ReadFailure::tooLarge: return Fail(error, "target feature file too large");
+    case ReadFailure::missing:
+    case ReadFailure::notAFile: return Fail(error, "cannot open the target feature file");
+    default: return Fail(error, "cannot read the target feature file");
+  }
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   return DecodeFeatureFile(bytes, out, error);
 }
 

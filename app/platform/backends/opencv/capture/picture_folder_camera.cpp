@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/backends/opencv/capture/bgr_picture.h"
+#include "platform/media/picture_header.h"
 
 namespace arbook::opencv {
 
@@ -45,11 +46,18 @@ std::unique_ptr<PictureFolderCamera> PictureFolderCamera::Open(const std::string
 }
 
 std::shared_ptr<const CameraPicture> PictureFolderCamera::Load(size_t index) {
-  cv::Mat bgr = cv::imread(files_[index], cv::IMREAD_COLOR);
-  if (bgr.empty()) return nullptr;
-  // Every picture of one camera has the first one's size.
-  if (width_ > 0 && (bgr.cols != width_ || bgr.rows != height_)) cv::resize(bgr, bgr, {width_, height_}, 0, 0, cv::INTER_AREA);
-  return PictureFromBgr(bgr, ++serial_);
+  // A picture whose header is missing, too large or too small to hold a page is skipped
+  // before decoding, and so is one the decoder fails on: the camera shows the frame before.
+  if (picture_header::CheckFile(files_[index]) != picture_header::Verdict::fits) return nullptr;
+  try {
+    cv::Mat bgr = cv::imread(files_[index], cv::IMREAD_COLOR);
+    if (bgr.empty()) return nullptr;
+    // Every picture of one camera has the first one's size.
+    if (width_ > 0 && (bgr.cols != width_ || bgr.rows != height_)) cv::resize(bgr, bgr, {width_, height_}, 0, 0, cv::INTER_AREA);
+    return PictureFromBgr(bgr, ++serial_);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 std::shared_ptr<const CameraPicture> PictureFolderCamera::Latest(double time) {
