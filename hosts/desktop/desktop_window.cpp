@@ -67,8 +67,8 @@ bool DesktopWindow::Open(const WindowConfig& config, std::string& error) {
         window_ = nullptr;
       }
     }
-    if (!gl_) Diagnostics::Report("window: " + why + "; the screen is drawn on the CPU");
   }
+  if (!gl_) Diagnostics::Report("window: " + why + "; the screen is drawn on the CPU");
   if (!gl_) {
     SDL_GL_ResetAttributes();
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
