@@ -129,7 +129,7 @@ bool BareQuadDraw::Draw() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     draws_ = 0;
     int first = 0;
-    for (std::size_t i = 0; i <= quads_.size(); ++i) {
+    for (std::size_t i = 0; !quads_.empty() && i <= quads_.size(); ++i) {
       if (i < quads_.size() && (i == 0 || quads_[i].texture == quads_[i - 1].texture)) continue;
       glBindTexture(GL_TEXTURE_2D, names_[quads_[first].texture]);
       glDrawArrays(GL_TRIANGLES, first * 6, static_cast<GLsizei>((i - first) * 6));

@@ -131,6 +131,26 @@ headless::CommandResult BenchScreen(headless::ScriptRunner& r, const std::string
     if (camera) SimServices().camera.SetPicture(CameraShot(++shift));
   };
 
+  if (std::getenv("ARBOOK_BENCH_QUADS")) {
+    for (const UiQuad& q : quads) {
+      const Vector2 a = q.toScreen.Apply({q.local.xMin(), q.local.yMin()});
+      const Vector2 b = q.toScreen.Apply({q.local.xMax(), q.local.yMax()});
+      long clear = 0, n = 0;
+      if (q.texture)
+        for (Color32 c : q.texture->GetPixels32()) clear += c.a == 0, ++n;
+      std::printf("  quad %d (%.0f,%.0f)-(%.0f,%.0f) tint a %.2f texture %dx%d clear %.0f%%\n", static_cast<int>(q.fill), a.x,
+                  a.y, b.x, b.y, q.tint.a, q.texture ? q.texture->width() : 0, q.texture ? q.texture->height() : 0,
+                  n ? 100.0 * clear / n : 0.0);
+    }
+  }
+  if (std::getenv("ARBOOK_BENCH_SPLIT")) {
+    // Where the time goes: a frame of nothing but its clear and read-back, and the CPU draw.
+    for (const int side : {540, 1080}) {
+      bench::BareQuadDraw empty({}, {}, side, side * kScreenH / kScreenW);
+      const double t = bench::MedianSeconds(kReps, [&] { empty.Draw(); });
+      std::printf("clear and read-back alone at %d wide: %.3f ms\n", side, t * 1e3);
+    }
+  }
   std::printf("%s: %zu quads, %zu moving textures%s, %zu triangles\n", name.c_str(), quads.size(),
               movingTextures.size(), camera ? ", a camera picture" : "", triangles.size() / 3);
   double cpu = 0;

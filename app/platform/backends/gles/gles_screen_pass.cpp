@@ -173,8 +173,11 @@ void ScreenPass::Draw(const ScreenFrame& frame) {
   if (letterboxed) glClear(GL_COLOR_BUFFER_BIT);
   if (vp.width <= 0 || vp.height <= 0) return;
   const Color bg = Color::From32(frame.background);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vp.x, vp.y, vp.width, vp.height);
+  // A clear of part of the buffer is drawn pixel by pixel; of all of it, quickly.
+  if (letterboxed) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+  }
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);

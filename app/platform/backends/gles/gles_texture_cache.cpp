@@ -16,12 +16,13 @@ inline std::uint32_t Div255(std::uint32_t x) {
 
 }  // namespace
 
-unsigned TextureCache::Bind(const TexturePtr& texture) {
+unsigned TextureCache::Bind(const TexturePtr& texture, bool* opaque) {
   Entry& e = entries_[texture.get()];
   const bool same = e.name && e.texture.lock() == texture;
   glActiveTexture(GL_TEXTURE0);
   if (same && e.revision == texture->revision()) {
     glBindTexture(GL_TEXTURE_2D, e.name);
+    if (opaque) *opaque = e.opaque;
     return e.name;
   }
   const bool fresh = !e.name;
@@ -35,8 +36,9 @@ unsigned TextureCache::Bind(const TexturePtr& texture) {
   }
   const std::span<const Color32> pixels = texture->GetPixels32();
   const Color32* data = pixels.data();
+  e.opaque = std::all_of(pixels.begin(), pixels.end(), [](Color32 c) { return c.a == 255; });
   // Premultiplied once here, so that bilinear taps of clear texels lend no colour.
-  if (!std::all_of(pixels.begin(), pixels.end(), [](Color32 c) { return c.a == 255; })) {
+  if (!e.opaque) {
     scratch_.resize(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       const Color32 c = pixels[i];
@@ -57,6 +59,7 @@ unsigned TextureCache::Bind(const TexturePtr& texture) {
   e.width = texture->width();
   e.height = texture->height();
   ++uploads_;
+  if (opaque) *opaque = e.opaque;
   return e.name;
 }
 

@@ -14,8 +14,9 @@ namespace arbook::gles {
 
 class TextureCache {
  public:
-  // The GL texture holding `texture`'s picture now (bound to unit 0 on the way).
-  unsigned Bind(const TexturePtr& texture);
+  // The GL texture holding `texture`'s picture now (bound to unit 0 on the way); `opaque`
+  // says whether every texel of it is.
+  unsigned Bind(const TexturePtr& texture, bool* opaque = nullptr);
   // Frees the GL textures of textures that have died.
   void Sweep();
   void Release();
@@ -28,6 +29,7 @@ class TextureCache {
     std::uint64_t revision = 0;
     int width = 0, height = 0;
     unsigned name = 0;
+    bool opaque = false;
   };
   std::map<const Texture2D*, Entry> entries_;
   std::vector<Color32> scratch_;

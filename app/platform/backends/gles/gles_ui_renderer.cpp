@@ -19,12 +19,21 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aClamp;
 layout(location = 3) in vec4 aColour;
 uniform vec2 uScreen;
+// Only what a program reads is passed on: the rasteriser pays for every varying per pixel.
+#if defined(TEXTURED) || defined(GLYPH)
 out vec2 vUv;
+#endif
+#ifdef GLYPH
 flat out vec4 vClamp;
+#endif
 flat out vec4 vColour;
 void main() {
+#if defined(TEXTURED) || defined(GLYPH)
   vUv = aUv;
+#endif
+#ifdef GLYPH
   vClamp = aClamp;
+#endif
   vColour = aColour;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -33,8 +42,12 @@ void main() {
 // The colour is premultiplied, and so are the textures: "over" is ONE, ONE_MINUS_SRC_ALPHA.
 const char* kFragment = R"(
 precision highp float;
+#if defined(TEXTURED) || defined(GLYPH)
 in vec2 vUv;
+#endif
+#ifdef GLYPH
 flat in vec4 vClamp;
+#endif
 flat in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 outColour;
@@ -115,12 +128,13 @@ void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport
 
     int program = kSolid;
     unsigned texture = 0;
+    bool opaqueTexture = true;
     // uv of the corners (s, t) = (0,0), (1,0), (1,1), (0,1).
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float clamp[4] = {0, 0, 0, 0};
     if (q.fill == UiQuad::Fill::Texture) {
       program = kTexture;
-      texture = textures_.Bind(q.texture);
+      texture = textures_.Bind(q.texture, &opaqueTexture);
       u0 = q.uv.x;
       v0 = q.uv.y;
       u1 = q.uv.x + q.uv.width;
@@ -130,6 +144,7 @@ void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport
       if (!place.ok) continue;
       program = kGlyph;
       texture = atlas_.texture();
+      opaqueTexture = false;
       const float w = static_cast<float>(q.glyph->width), h = static_cast<float>(q.glyph->height);
       const float x = static_cast<float>(place.x), y = static_cast<float>(place.y);
       // The glyph's rows run from the top: its bottom edge is the atlas's row y + h.
@@ -146,9 +161,10 @@ void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport
     const std::uint8_t colour[4] = {ToByte(c.r * c.a), ToByte(c.g * c.a), ToByte(c.b * c.a), ToByte(c.a)};
     if (colour[3] == 0 && colour[0] == 0 && colour[1] == 0 && colour[2] == 0) continue;
     const float uvs[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    const bool blend = !(opaqueTexture && colour[3] == 255);
     if (batches_.empty() || batches_.back().program != program || batches_.back().texture != texture ||
-        !(batches_.back().clip == q.clip))
-      batches_.push_back({program, texture, q.clip, static_cast<int>(vertices_.size()), 0});
+        batches_.back().blend != blend || !(batches_.back().clip == q.clip))
+      batches_.push_back({program, texture, blend, q.clip, static_cast<int>(vertices_.size()), 0});
     for (int k : {0, 1, 2, 0, 2, 3}) {
       Vertex v{corners[k].x, corners[k].y, uvs[k][0], uvs[k][1], clamp[0], clamp[1], clamp[2], clamp[3], {}};
       for (int ch = 0; ch < 4; ++ch) v.colour[ch] = colour[ch];
@@ -170,9 +186,9 @@ void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport
   glViewport(vp.x, vp.y, vp.width, vp.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_SCISSOR_TEST);
+  int blending = -1;
   const float sx = static_cast<float>(vp.width) / vp.screenWidth, sy = static_cast<float>(vp.height) / vp.screenHeight;
   int current = -1;
   unsigned bound = 0;
@@ -182,6 +198,13 @@ void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport
       current = b.program;
       glUseProgram(programs_[current]);
       glUniform2f(screenUniform_[current], vp.screenWidth, vp.screenHeight);
+    }
+    if (static_cast<int>(b.blend) != blending) {
+      blending = b.blend;
+      if (b.blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
     }
     if (b.texture && b.texture != bound) {
       glBindTexture(GL_TEXTURE_2D, b.texture);

@@ -4,7 +4,8 @@
 // picture sampled bilinearly with its edges clamped, premultiplied and tinted by its colour,
 // blended "over", a pixel covered when its centre lies inside, clipped to the quad's pixel
 // box. Sprites, raw images and render textures come from a texture cache, glyphs from an
-// atlas; quads that share a program, a texture and a clip go in one draw. Runs on the
+// atlas; quads that share a program, a texture and a clip go in one draw. Opaque quads are
+// drawn without blending (the same result), which spares the rasteriser reading the frame. Runs on the
 // context's thread.
 #include <cstdint>
 #include <string>
@@ -47,6 +48,7 @@ class UiQuadRenderer {
   struct Batch {
     int program;
     unsigned texture;
+    bool blend;
     UiPixelBox clip;
     int first, count;
   };
