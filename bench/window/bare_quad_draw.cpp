@@ -37,50 +37,98 @@ arbook::gles::GlThread* Gl() {
 
 }  // namespace
 
+bool BareQuadScene::Start(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height) {
+  quads_ = std::move(quads);
+  textures_ = std::move(textures);
+  width_ = width;
+  height_ = height;
+  std::string error;
+  program_ = arbook::gles::LinkProgram(kVertex, kFragment, error);
+  if (!program_) return false;
+  glUseProgram(program_);
+  glUniform2f(glGetUniformLocation(program_, "uSize"), static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  for (const BareTexture& t : textures_) {
+    const std::size_t bytes = static_cast<std::size_t>(t.width) * t.height * (t.rgb ? 3 : 4);
+    std::vector<std::uint8_t> px(bytes);
+    for (std::size_t i = 0; i < bytes; ++i) px[i] = static_cast<std::uint8_t>(i * 7 + (i >> 10));
+    unsigned name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, t.rgb ? GL_RGB8 : GL_RGBA8, t.width, t.height, 0, t.rgb ? GL_RGB : GL_RGBA,
+                 GL_UNSIGNED_BYTE, px.data());
+    names_.push_back(name);
+    pixels_.push_back(std::move(px));
+  }
+  std::vector<float> v;
+  for (const BareQuad& q : quads_) {
+    const float c[6][4] = {{q.x0, q.y0, 0, 0}, {q.x1, q.y0, 1, 0}, {q.x1, q.y1, 1, 1},
+                           {q.x0, q.y0, 0, 0}, {q.x1, q.y1, 1, 1}, {q.x0, q.y1, 0, 1}};
+    for (const auto& p : c) v.insert(v.end(), p, p + 4);
+  }
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+  glBindVertexArray(0);
+  return true;
+}
+
+void BareQuadScene::Draw() {
+  glViewport(0, 0, width_, height_);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (std::size_t i = 0; i < textures_.size(); ++i) {
+    const BareTexture& t = textures_[i];
+    if (!t.perFrame) continue;
+    glBindTexture(GL_TEXTURE_2D, names_[i]);
+    if (t.rgb)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, t.width, t.height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels_[i].data());
+    else
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_[i].data());
+  }
+  glUseProgram(program_);
+  glBindVertexArray(vao_);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  int first = 0;
+  for (std::size_t i = 0; !quads_.empty() && i <= quads_.size(); ++i) {
+    if (i < quads_.size() && (i == 0 || quads_[i].texture == quads_[i - 1].texture)) continue;
+    glBindTexture(GL_TEXTURE_2D, names_[quads_[first].texture]);
+    glDrawArrays(GL_TRIANGLES, first * 6, static_cast<GLsizei>((i - first) * 6));
+    first = static_cast<int>(i);
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void BareQuadScene::Release() {
+  for (unsigned n : names_) glDeleteTextures(1, &n);
+  names_.clear();
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+  vbo_ = vao_ = program_ = 0;
+}
+
 BareQuadDraw::BareQuadDraw(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height)
-    : quads_(std::move(quads)), textures_(std::move(textures)), width_(width), height_(height) {
+    : width_(width), height_(height) {
   arbook::gles::GlThread* gl = Gl();
   if (!gl) return;
-  gl->Run([this] {
-    std::string error;
-    program_ = arbook::gles::LinkProgram(kVertex, kFragment, error);
-    if (!program_) return;
-    glUseProgram(program_);
-    glUniform2f(glGetUniformLocation(program_, "uSize"), static_cast<float>(width_), static_cast<float>(height_));
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    for (const BareTexture& t : textures_) {
-      const std::size_t bytes = static_cast<std::size_t>(t.width) * t.height * (t.rgb ? 3 : 4);
-      std::vector<std::uint8_t> px(bytes);
-      for (std::size_t i = 0; i < bytes; ++i) px[i] = static_cast<std::uint8_t>(i * 7 + (i >> 10));
-      unsigned name = 0;
-      glGenTextures(1, &name);
-      glBindTexture(GL_TEXTURE_2D, name);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, t.rgb ? GL_RGB8 : GL_RGBA8, t.width, t.height, 0, t.rgb ? GL_RGB : GL_RGBA,
-                   GL_UNSIGNED_BYTE, px.data());
-      names_.push_back(name);
-      pixels_.push_back(std::move(px));
-    }
-    std::vector<float> v;
-    for (const BareQuad& q : quads_) {
-      const float c[6][4] = {{q.x0, q.y0, 0, 0}, {q.x1, q.y0, 1, 0}, {q.x1, q.y1, 1, 1},
-                             {q.x0, q.y0, 0, 0}, {q.x1, q.y1, 1, 1}, {q.x0, q.y1, 0, 1}};
-      for (const auto& p : c) v.insert(v.end(), p, p + 4);
-    }
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-    glBindVertexArray(0);
+  gl->Run([&] {
+    if (!scene_.Start(std::move(quads), std::move(textures), width_, height_)) return;
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
@@ -96,12 +144,9 @@ BareQuadDraw::~BareQuadDraw() {
   arbook::gles::GlThread* gl = Gl();
   if (!gl) return;
   gl->Run([this] {
-    for (unsigned n : names_) glDeleteTextures(1, &n);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    scene_.Release();
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colour_) glDeleteRenderbuffers(1, &colour_);
-    if (program_) glDeleteProgram(program_);
   });
 }
 
@@ -109,35 +154,7 @@ bool BareQuadDraw::Draw() {
   if (!ready_) return false;
   Gl()->Run([this] {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glActiveTexture(GL_TEXTURE0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (std::size_t i = 0; i < textures_.size(); ++i) {
-      const BareTexture& t = textures_[i];
-      if (!t.perFrame) continue;
-      glBindTexture(GL_TEXTURE_2D, names_[i]);
-      if (t.rgb)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, t.width, t.height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels_[i].data());
-      else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_[i].data());
-    }
-    glUseProgram(program_);
-    glBindVertexArray(vao_);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draws_ = 0;
-    int first = 0;
-    for (std::size_t i = 0; !quads_.empty() && i <= quads_.size(); ++i) {
-      if (i < quads_.size() && (i == 0 || quads_[i].texture == quads_[i - 1].texture)) continue;
-      glBindTexture(GL_TEXTURE_2D, names_[quads_[first].texture]);
-      glDrawArrays(GL_TRIANGLES, first * 6, static_cast<GLsizei>((i - first) * 6));
-      ++draws_;
-      first = static_cast<int>(i);
-    }
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    scene_.Draw();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
   });

@@ -20,23 +20,36 @@ struct BareTexture {
   bool perFrame = false;  // uploaded again every frame
 };
 
-class BareQuadDraw {
+// The quads and textures on the current context, drawn into the bound frame buffer.
+class BareQuadScene {
  public:
-  BareQuadDraw(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height);
-  ~BareQuadDraw();
-  // One frame; false without GL.
-  bool Draw();
-  int draws() const { return draws_; }
+  bool Start(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height);
+  // The frame's uploads, a clear, the quads.
+  void Draw();
+  void Release();
 
  private:
   std::vector<BareQuad> quads_;
   std::vector<BareTexture> textures_;
   std::vector<unsigned> names_;
   std::vector<std::vector<std::uint8_t>> pixels_;
+  int width_ = 0, height_ = 0;
+  unsigned program_ = 0, vbo_ = 0, vao_ = 0;
+};
+
+// Offscreen: on the GL thread, into a frame buffer, read back.
+class BareQuadDraw {
+ public:
+  BareQuadDraw(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height);
+  ~BareQuadDraw();
+  // One frame; false without GL.
+  bool Draw();
+
+ private:
+  BareQuadScene scene_;
   int width_, height_;
-  unsigned program_ = 0, vbo_ = 0, vao_ = 0, fbo_ = 0, colour_ = 0;
+  unsigned fbo_ = 0, colour_ = 0;
   std::vector<std::uint32_t> readback_;
-  int draws_ = 0;
   bool ready_ = false;
 };
 

@@ -31,6 +31,17 @@
 #include "script_runner.h"
 #include "stage/bare_gl_draw.h"
 #include "window/bare_quad_draw.h"
+#include "window/xvfb_server.h"
+
+#ifdef ARBOOK_BENCH_HAS_WINDOW
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "desktop_window.h"
+#endif
 
 using namespace arbook;
 
@@ -39,6 +50,7 @@ namespace {
 constexpr int kScreenW = 1080, kScreenH = 1920;
 constexpr int kReps = 12;
 bool allMet = true;
+bool inWindow = false;  // an X server runs for the in-window part
 
 std::shared_ptr<CameraPicture> CameraShot(int shift) {
   auto p = std::make_shared<CameraPicture>();
@@ -104,6 +116,96 @@ void BareScene(const std::vector<UiQuad>& quads, const std::map<const Texture2D*
                    std::max(a.y, b.y) * scale, t});
   }
 }
+
+#ifdef ARBOOK_BENCH_HAS_WINDOW
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Rate {
+  double fps = 0, cores = 0;  // frames a second; CPU seconds a second
+};
+
+// Frames for `seconds` of wall time after a few to warm up.
+template <class F>
+Rate Measure(double seconds, F&& frame) {
+  for (int i = 0; i < 5; ++i) frame();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const double cpu = CpuSeconds();
+  long frames = 0;
+  double elapsed = 0;
+  do {
+    frame();
+    ++frames;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (elapsed < seconds);
+  return {frames / elapsed, (CpuSeconds() - cpu) / elapsed};
+}
+
+// The app's frame in a real 540 x 960 window (an engine step, the GL pipeline drawing into the
+// window, the swap) beside a bare SDL + GL program presenting the same quads and uploads in a
+// window of the same size, one after the other.
+void BenchInWindow(headless::ScriptRunner& r, const std::string& name, const std::vector<UiQuad>& quads,
+                   const std::map<const Texture2D*, bool>& moving, bool camera, const std::function<void()>& newCamera) {
+  constexpr int kW = 540, kH = 960;
+  Rate ours, bare;
+  {
+    desktop::DesktopWindow window;
+    desktop::WindowConfig config;
+    config.width = kW;
+    config.height = kH;
+    config.vsync = false;
+    std::string error;
+    if (!window.Open(config, error) || !window.drawsOnGl()) {
+      std::printf("%s: no GL window here (%s); the in-window part is left out\n", name.c_str(), error.c_str());
+      return;
+    }
+    ours = Measure(2.0, [&] {
+      if (camera) newCamera();
+      r.Frame();
+      if (!window.DrawScreen(r.engine())) std::abort();
+      window.Present({});
+    });
+  }
+  {
+    std::vector<bench::BareQuad> bareQuads;
+    std::vector<bench::BareTexture> bareTextures;
+    BareScene(quads, moving, camera, static_cast<float>(kW) / kScreenW, kW, kH, bareQuads, bareTextures);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = w ? SDL_GL_CreateContext(w) : nullptr;
+    bench::BareQuadScene scene;
+    if (context && SDL_GL_MakeCurrent(w, context) == 0 && scene.Start(std::move(bareQuads), std::move(bareTextures), kW, kH)) {
+      SDL_GL_SetSwapInterval(0);
+      bare = Measure(2.0, [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene.Draw();
+        SDL_GL_SwapWindow(w);
+      });
+      scene.Release();
+    }
+    if (context) SDL_GL_DeleteContext(context);
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (bare.fps <= 0) {
+    std::printf("%s: the bare SDL + GL window did not start\n", name.c_str());
+    return;
+  }
+  std::printf("%-40s ours %.1f frames a second (%.2f cores)   bare SDL + GL %.1f frames a second (%.2f cores)\n",
+              (name + " in a 540x960 window").c_str(), ours.fps, ours.cores, bare.fps, bare.cores);
+  allMet &= bench::Ratio("window_fps_vs_bare_" + name, ours.fps / bare.fps, ">=", 0.9);
+}
+#endif
 
 headless::CommandResult BenchScreen(headless::ScriptRunner& r, const std::string& name) {
   Engine& engine = r.engine();
@@ -191,6 +293,10 @@ headless::CommandResult BenchScreen(headless::ScriptRunner& r, const std::string
       allMet &= bench::Ratio("window_gl_vs_cpu_" + name + "_" + size, cpu / t[0], ">=", 5);
     }
   }
+#ifdef ARBOOK_BENCH_HAS_WINDOW
+  if (inWindow && (name == "main-menu-english" || name == "colouring" || name == "page-playing" || name == "cover-stage"))
+    BenchInWindow(r, name, quads, moving, camera, [&] { SimServices().camera.SetPicture(CameraShot(++shift)); });
+#endif
   return headless::CommandResult::Ok();
 }
 
@@ -205,6 +311,14 @@ int main() {
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
   int status = 0;
+  bench::XvfbServer xvfb;
+  if (!xvfb.display().empty()) {
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    inWindow = true;
+  } else {
+    std::printf("Xvfb cannot start: the in-window part is left out\n");
+  }
   {
     bench::ServerChild server(ARBOOK_SERVER_BIN, ARBOOK_DEMO_DIR);
     std::vector<std::string> args{"bench_window", "--content-url", server.address(), "--account-url", server.address(),

@@ -66,6 +66,11 @@ void WindowGl::DrawableSize(int& width, int& height) const {
 }
 
 bool WindowGl::Draw(Engine& engine, const gles::ScreenViewport& viewport, std::string& error) {
+  // Another window's context may have been made current since (SDL keeps it cheap if not).
+  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+    error = std::string("the window's OpenGL context cannot be made current (") + SDL_GetError() + ")";
+    return false;
+  }
   int w, h;
   DrawableSize(w, h);
   const gles::ScreenFrame frame = pass_.Gather(engine, viewport, w, h, nullptr, ShownCameraPicture(engine));
@@ -82,6 +87,7 @@ bool WindowGl::Draw(Engine& engine, const gles::ScreenViewport& viewport, std::s
 
 Picture WindowGl::ReadBack() const {
   Picture picture;
+  SDL_GL_MakeCurrent(window_, context_);
   int w, h;
   DrawableSize(w, h);
   if (w <= 0 || h <= 0) return picture;
@@ -95,6 +101,9 @@ Picture WindowGl::ReadBack() const {
   return picture;
 }
 
-void WindowGl::Swap() { SDL_GL_SwapWindow(window_); }
+void WindowGl::Swap() {
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace arbook::desktop

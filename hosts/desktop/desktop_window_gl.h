@@ -31,9 +31,9 @@ class WindowGl {
   // context or the pipeline cannot start on it.
   bool Open(SDL_Window* window, bool vsync, std::string& error);
 
-  // Draws the frame into the back buffer, the screen at (x, y, width, height) of the
-  // drawable (origin bottom left), screenWidth x screenHeight being the UI's screen. False,
-  // with the reason, when GL failed (a lost context, no memory): the caller falls back.
+  // Draws the frame into the back buffer, the screen at the viewport's rectangle of the
+  // drawable (origin bottom left). False, with the reason, when GL failed (a lost context,
+  // no memory): the caller falls back.
   bool Draw(Engine& engine, const gles::ScreenViewport& viewport, std::string& error);
   // What the back buffer holds, row 0 at the bottom.
   Picture ReadBack() const;
