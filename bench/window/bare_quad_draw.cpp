@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/backends/gles/gl_program.h"
@@ -36,6 +37,23 @@ arbook::gles::GlThread* Gl() {
 }
 
 }  // namespace
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.5, 0.25, 1.0); }
+)";
+
+void BareQuadScene::SetTriangles(std::vector<float> corners, const float* viewProj) {
+  corners_ = std::move(corners);
+  std::copy(viewProj, viewProj + 16, viewProj_);
+}
 
 bool BareQuadScene::Start(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height) {
   quads_ = std::move(quads);
@@ -81,6 +99,20 @@ bool BareQuadScene::Start(std::vector<BareQuad> quads, std::vector<BareTexture> 
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
   glBindVertexArray(0);
+  if (!corners_.empty()) {
+    meshProgram_ = arbook::gles::LinkProgram(kMeshVertex, kMeshFragment, error);
+    if (!meshProgram_) return false;
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE, viewProj_);
+    glGenVertexArrays(1, &meshVao_);
+    glBindVertexArray(meshVao_);
+    glGenBuffers(1, &meshVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(float)), corners_.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glBindVertexArray(0);
+  }
   return true;
 }
 
@@ -98,6 +130,17 @@ void BareQuadScene::Draw() {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, t.width, t.height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels_[i].data());
     else
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_[i].data());
+  }
+  if (meshProgram_) {
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(meshProgram_);
+    glBindVertexArray(meshVao_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size() / 3));
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
   }
   glUseProgram(program_);
   glBindVertexArray(vao_);
@@ -120,7 +163,10 @@ void BareQuadScene::Release() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
-  vbo_ = vao_ = program_ = 0;
+  if (meshVbo_) glDeleteBuffers(1, &meshVbo_);
+  if (meshVao_) glDeleteVertexArrays(1, &meshVao_);
+  if (meshProgram_) glDeleteProgram(meshProgram_);
+  vbo_ = vao_ = program_ = meshVbo_ = meshVao_ = meshProgram_ = 0;
 }
 
 BareQuadDraw::BareQuadDraw(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height)

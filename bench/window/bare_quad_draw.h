@@ -23,6 +23,10 @@ struct BareTexture {
 // The quads and textures on the current context, drawn into the bound frame buffer.
 class BareQuadScene {
  public:
+  // With triangles (three corners each, in world space, seen through viewProj) they are drawn
+  // first, in one flat colour with a depth test, as the figures are under the interface; the
+  // frame buffer then needs a depth buffer.
+  void SetTriangles(std::vector<float> corners, const float* viewProj);
   bool Start(std::vector<BareQuad> quads, std::vector<BareTexture> textures, int width, int height);
   // The frame's uploads, a clear, the quads.
   void Draw();
@@ -35,6 +39,9 @@ class BareQuadScene {
   std::vector<std::vector<std::uint8_t>> pixels_;
   int width_ = 0, height_ = 0;
   unsigned program_ = 0, vbo_ = 0, vao_ = 0;
+  std::vector<float> corners_;
+  float viewProj_[16] = {};
+  unsigned meshProgram_ = 0, meshVbo_ = 0, meshVao_ = 0;
 };
 
 // Offscreen: on the GL thread, into a frame buffer, read back.

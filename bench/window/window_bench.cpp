@@ -146,57 +146,72 @@ Rate Measure(double seconds, F&& frame) {
 }
 
 // The app's frame in a real 540 x 960 window (an engine step, the GL pipeline drawing into the
-// window, the swap) beside a bare SDL + GL program presenting the same quads and uploads in a
-// window of the same size, one after the other.
+// window, the swap) beside a bare SDL + GL program presenting the same quads, uploads and
+// (posed once) triangles in a window of the same size, one after the other.
 void BenchInWindow(headless::ScriptRunner& r, const std::string& name, const std::vector<UiQuad>& quads,
-                   const std::map<const Texture2D*, bool>& moving, bool camera, const std::function<void()>& newCamera) {
+                   const std::map<const Texture2D*, bool>& moving, bool camera, const std::vector<Vector3>& triangles,
+                   const std::function<void()>& newCamera) {
   constexpr int kW = 540, kH = 960;
   Rate ours, bare;
-  {
-    desktop::DesktopWindow window;
-    desktop::WindowConfig config;
-    config.width = kW;
-    config.height = kH;
-    config.vsync = false;
-    std::string error;
-    if (!window.Open(config, error) || !window.drawsOnGl()) {
-      std::printf("%s: no GL window here (%s); the in-window part is left out\n", name.c_str(), error.c_str());
-      return;
-    }
-    ours = Measure(2.0, [&] {
+  desktop::DesktopWindow window;
+  desktop::WindowConfig config;
+  config.width = kW;
+  config.height = kH;
+  config.vsync = false;
+  std::string error;
+  if (!window.Open(config, error) || !window.drawsOnGl()) {
+    std::printf("%s: no GL window here (%s); the in-window part is left out\n", name.c_str(), error.c_str());
+    return;
+  }
+  std::vector<bench::BareQuad> bareQuads;
+  std::vector<bench::BareTexture> bareTextures;
+  BareScene(quads, moving, camera, static_cast<float>(kW) / kScreenW, kW, kH, bareQuads, bareTextures);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, triangles.empty() ? 0 : 24);
+  bench::BareQuadScene scene;
+  if (!triangles.empty()) {
+    std::vector<float> corners;
+    for (const Vector3& v : triangles) corners.insert(corners.end(), {v.x, v.y, v.z});
+    Camera* cam = Camera::main();
+    const Matrix4x4 viewProj = cam->ProjectionMatrixFor(kW, kH) * cam->worldToCameraMatrix();
+    scene.SetTriangles(std::move(corners), viewProj.m);
+  }
+  SDL_Window* w = SDL_CreateWindow("bare", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = w ? SDL_GL_CreateContext(w) : nullptr;
+  if (context && SDL_GL_MakeCurrent(w, context) == 0 &&
+      scene.Start(std::move(bareQuads), std::move(bareTextures), kW, kH)) {
+    SDL_GL_SetSwapInterval(0);
+    auto oursFrame = [&] {
       if (camera) newCamera();
       r.Frame();
       if (!window.DrawScreen(r.engine())) std::abort();
       window.Present({});
-    });
-  }
-  {
-    std::vector<bench::BareQuad> bareQuads;
-    std::vector<bench::BareTexture> bareTextures;
-    BareScene(quads, moving, camera, static_cast<float>(kW) / kScreenW, kW, kH, bareQuads, bareTextures);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = w ? SDL_GL_CreateContext(w) : nullptr;
-    bench::BareQuadScene scene;
-    if (context && SDL_GL_MakeCurrent(w, context) == 0 && scene.Start(std::move(bareQuads), std::move(bareTextures), kW, kH)) {
-      SDL_GL_SetSwapInterval(0);
-      bare = Measure(2.0, [&] {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        scene.Draw();
-        SDL_GL_SwapWindow(w);
-      });
-      scene.Release();
+    };
+    auto bareFrame = [&] {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+      }
+      SDL_GL_MakeCurrent(w, context);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      scene.Draw();
+      SDL_GL_SwapWindow(w);
+    };
+    // In turns, so that both see the same load of the machine.
+    constexpr int kTurns = 4;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      const Rate a = Measure(0.5, oursFrame), b = Measure(0.5, bareFrame);
+      ours.fps += a.fps / kTurns;
+      ours.cores += a.cores / kTurns;
+      bare.fps += b.fps / kTurns;
+      bare.cores += b.cores / kTurns;
     }
-    if (context) SDL_GL_DeleteContext(context);
-    if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_MakeCurrent(w, context);
+    scene.Release();
   }
+  if (context) SDL_GL_DeleteContext(context);
+  if (w) SDL_DestroyWindow(w);
   if (bare.fps <= 0) {
     std::printf("%s: the bare SDL + GL window did not start\n", name.c_str());
     return;
@@ -295,7 +310,7 @@ headless::CommandResult BenchScreen(headless::ScriptRunner& r, const std::string
   }
 #ifdef ARBOOK_BENCH_HAS_WINDOW
   if (inWindow && (name == "main-menu-english" || name == "colouring" || name == "page-playing" || name == "cover-stage"))
-    BenchInWindow(r, name, quads, moving, camera, [&] { SimServices().camera.SetPicture(CameraShot(++shift)); });
+    BenchInWindow(r, name, quads, moving, camera, triangles, [&] { SimServices().camera.SetPicture(CameraShot(++shift)); });
 #endif
   return headless::CommandResult::Ok();
 }
