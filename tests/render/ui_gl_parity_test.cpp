@@ -41,6 +41,19 @@ TexturePtr Gradient(int w, int h) {
   return t;
 }
 
+// Clear all round but for a coloured middle (and, with `edge`, a coloured right edge).
+TexturePtr Framed(int w, int h, bool edge) {
+  TexturePtr t = Texture2D::Create(w, h);
+  std::vector<Color32> px(static_cast<size_t>(w) * h, Color32{0, 0, 0, 0});
+  for (int y = h / 3; y < h * 2 / 3; ++y)
+    for (int x = w / 3; x < w * 2 / 3; ++x) px[static_cast<size_t>(y) * w + x] = {250, static_cast<std::uint8_t>(x * 20), 60, 200};
+  if (edge)
+    for (int y = 0; y < h; ++y) px[static_cast<size_t>(y) * w + w - 1] = {30, 240, 90, 255};
+  t->SetPixels32(px);
+  t->Apply();
+  return t;
+}
+
 class UiGlParityTest : public testing::EngineFixture {
  public:
   // The cases build their screens through these.
@@ -144,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                Object* content = t.AddBox("content", -30, -40, 300, 400, view);
                content->AddComponent<Image>()->SetSprite(Sprite::Create(Gradient(12, 16)));
                scroll->SetContent(RectTransformOf(content));
+             }},
+        Case{"sprites with clear margins, enlarged, turned, and read past their edge",
+             [](UiGlParityTest& t) {
+               t.AddImage(10, 10, 200, 200, Framed(12, 12, false), {1, 1, 1, 1})->object()->transform().SetLocalEulerAngles({0, 0, 20});
+               RawImage* raw = t.AddBox("raw", 60, 260, 240, 200)->AddComponent<RawImage>();
+               raw->SetTexture(Framed(10, 8, true));
+               raw->SetUvRect({0.2f, -0.3f, 1.3f, 1.5f});
              }},
         Case{"text, straight and turned",
              [](UiGlParityTest& t) {

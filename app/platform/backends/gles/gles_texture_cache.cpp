@@ -14,15 +14,39 @@ inline std::uint32_t Div255(std::uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
+TextureFacts FactsOf(std::span<const Color32> pixels, int width, int height) {
+  TextureFacts f;
+  f.opaque = true;
+  f.x0 = width;
+  f.y0 = height;
+  for (int y = 0; y < height; ++y) {
+    const Color32* row = pixels.data() + static_cast<std::size_t>(y) * width;
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x) {
+      if (row[x].a != 255) f.opaque = false;
+      if (row[x].a == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    f.x0 = std::min(f.x0, first);
+    f.x1 = std::max(f.x1, last + 1);
+    f.y0 = std::min(f.y0, y);
+    f.y1 = y + 1;
+  }
+  if (f.clear()) f = TextureFacts{};
+  return f;
+}
+
 }  // namespace
 
-unsigned TextureCache::Bind(const TexturePtr& texture, bool* opaque) {
+unsigned TextureCache::Bind(const TexturePtr& texture, TextureFacts* facts) {
   Entry& e = entries_[texture.get()];
   const bool same = e.name && e.texture.lock() == texture;
   glActiveTexture(GL_TEXTURE0);
   if (same && e.revision == texture->revision()) {
     glBindTexture(GL_TEXTURE_2D, e.name);
-    if (opaque) *opaque = e.opaque;
+    if (facts) *facts = e.facts;
     return e.name;
   }
   const bool fresh = !e.name;
@@ -36,9 +60,9 @@ unsigned TextureCache::Bind(const TexturePtr& texture, bool* opaque) {
   }
   const std::span<const Color32> pixels = texture->GetPixels32();
   const Color32* data = pixels.data();
-  e.opaque = std::all_of(pixels.begin(), pixels.end(), [](Color32 c) { return c.a == 255; });
+  e.facts = FactsOf(pixels, texture->width(), texture->height());
   // Premultiplied once here, so that bilinear taps of clear texels lend no colour.
-  if (!e.opaque) {
+  if (!e.facts.opaque) {
     scratch_.resize(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       const Color32 c = pixels[i];
@@ -59,7 +83,7 @@ unsigned TextureCache::Bind(const TexturePtr& texture, bool* opaque) {
   e.width = texture->width();
   e.height = texture->height();
   ++uploads_;
-  if (opaque) *opaque = e.opaque;
+  if (facts) *facts = e.facts;
   return e.name;
 }
 

@@ -12,11 +12,20 @@
 
 namespace arbook::gles {
 
+// What a texture's texels hold, worked out once at upload.
+struct TextureFacts {
+  bool opaque = false;  // every texel
+  // The texels [x0, x1) x [y0, y1) that are not wholly clear hold all of its colour (empty
+  // when every texel is clear).
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool clear() const { return x0 >= x1 || y0 >= y1; }
+};
+
 class TextureCache {
  public:
-  // The GL texture holding `texture`'s picture now (bound to unit 0 on the way); `opaque`
-  // says whether every texel of it is.
-  unsigned Bind(const TexturePtr& texture, bool* opaque = nullptr);
+  // The GL texture holding `texture`'s picture now (bound to unit 0 on the way), and what
+  // its texels hold.
+  unsigned Bind(const TexturePtr& texture, TextureFacts* facts = nullptr);
   // Frees the GL textures of textures that have died.
   void Sweep();
   void Release();
@@ -29,7 +38,7 @@ class TextureCache {
     std::uint64_t revision = 0;
     int width = 0, height = 0;
     unsigned name = 0;
-    bool opaque = false;
+    TextureFacts facts;
   };
   std::map<const Texture2D*, Entry> entries_;
   std::vector<Color32> scratch_;

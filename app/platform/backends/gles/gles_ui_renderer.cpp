@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -63,6 +64,37 @@ void main() {
 }
 )";
 
+// Narrows [s0, s1] (of 0..1 across a quad, whose texture coordinate runs base + s * span) to
+// where the coordinate lies in [lo, hi]; false when nowhere.
+bool Narrow(float base, float span, float lo, float hi, float& s0, float& s1) {
+  if (span == 0) return base >= lo && base <= hi;
+  float a = (lo - base) / span, b = (hi - base) / span;
+  if (a > b) std::swap(a, b);
+  s0 = std::max(s0, a);
+  s1 = std::min(s1, b);
+  return s0 < s1;
+}
+
+// Leaves out the part of a texture quad whose bilinear taps can only reach clear texels (they
+// add nothing "over" anything), so that the rasteriser does not shade those pixels. Every
+// pixel left out would have been drawn unchanged; every pixel kept is drawn as before. False
+// when nothing of the quad can show.
+bool TrimToColour(Rect& local, Rect& uv, const TextureFacts& facts, int width, int height) {
+  if (facts.clear()) return false;
+  constexpr float kFar = 1e30f;
+  // A tap at coordinate u reads texels floor(u - 0.5) and the next; beyond the picture's edge
+  // it reads the edge texel, so an edge that has colour keeps everything past it.
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float u0 = facts.x0 == 0 ? -kFar : (facts.x0 - 1) / w, u1 = facts.x1 == width ? kFar : (facts.x1 + 1) / w;
+  const float v0 = facts.y0 == 0 ? -kFar : (facts.y0 - 1) / h, v1 = facts.y1 == height ? kFar : (facts.y1 + 1) / h;
+  float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+  if (!Narrow(uv.x, uv.width, u0, u1, s0, s1) || !Narrow(uv.y, uv.height, v0, v1, t0, t1)) return false;
+  if (s0 <= 0 && s1 >= 1 && t0 <= 0 && t1 >= 1) return true;
+  local = {local.x + s0 * local.width, local.y + t0 * local.height, (s1 - s0) * local.width, (t1 - t0) * local.height};
+  uv = {uv.x + s0 * uv.width, uv.y + t0 * uv.height, (s1 - s0) * uv.width, (t1 - t0) * uv.height};
+  return true;
+}
+
 inline std::uint8_t ToByte(float v) {
   v = v * 255.0f + 0.5f;
   return static_cast<std::uint8_t>(v <= 0 ? 0 : (v >= 255 ? 255 : v));
@@ -116,29 +148,35 @@ void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport
   constexpr float kAtlas = static_cast<float>(GlyphAtlas::kSide);
   for (std::size_t i = 0; i < quads.size(); ++i) {
     const UiQuad& q = quads[i];
-    const Rect& local = q.local;
+    Rect local = q.local;
     if (!(local.width > 0) || !(local.height > 0) || q.clip.empty()) continue;
     UiAffine inverse;
     if (!q.toScreen.Invert(inverse)) continue;
+    int program = kSolid;
+    unsigned texture = 0;
+    bool opaqueTexture = true;
+    Rect uv = q.uv;
+    if (q.fill == UiQuad::Fill::Texture) {
+      TextureFacts facts;
+      texture = textures_.Bind(q.texture, &facts);
+      opaqueTexture = facts.opaque;
+      if (!TrimToColour(local, uv, facts, q.texture->width(), q.texture->height())) continue;
+    }
     const Vector2 corners[4] = {q.toScreen.Apply({local.xMin(), local.yMin()}), q.toScreen.Apply({local.xMax(), local.yMin()}),
                                 q.toScreen.Apply({local.xMax(), local.yMax()}), q.toScreen.Apply({local.xMin(), local.yMax()})};
     bool finite = true;
     for (const Vector2& c : corners) finite = finite && std::isfinite(c.x) && std::isfinite(c.y);
     if (!finite) continue;
 
-    int program = kSolid;
-    unsigned texture = 0;
-    bool opaqueTexture = true;
     // uv of the corners (s, t) = (0,0), (1,0), (1,1), (0,1).
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float clamp[4] = {0, 0, 0, 0};
     if (q.fill == UiQuad::Fill::Texture) {
       program = kTexture;
-      texture = textures_.Bind(q.texture, &opaqueTexture);
-      u0 = q.uv.x;
-      v0 = q.uv.y;
-      u1 = q.uv.x + q.uv.width;
-      v1 = q.uv.y + q.uv.height;
+      u0 = uv.x;
+      v0 = uv.y;
+      u1 = uv.x + uv.width;
+      v1 = uv.y + uv.height;
     } else if (q.fill == UiQuad::Fill::Glyph) {
       const GlyphAtlas::Place& place = places_[i];
       if (!place.ok) continue;
