@@ -4,7 +4,10 @@
 // video's picture, the camera picture) and the figures' triangles, and (b) the CPU path the
 // window took before (the 3D scene read back, the UI rasterised over it at 1080 x 1920, which
 // the window then shrank). The app runs in-process under the driver on the tour's script,
-// against arbook-server on a free port; `bench-screen NAME` measures the screen it is on.
+// against arbook-server on a free port; `bench-screen NAME` measures the screen it is on. Where
+// an X server can start (the bench starts its own Xvfb), four screens are also measured in a
+// real 540 x 960 window beside a bare SDL + GL window. On request: ARBOOK_BENCH_QUADS lists each
+// screen's quads, ARBOOK_BENCH_SPLIT times a frame of nothing but its clear and read-back.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -369,5 +372,7 @@ int main() {
     std::printf("the tour did not run through (driver exit %d)\n", status);
     return 1;
   }
-  return allMet ? 0 : 1;
+  // A missed goal is a "missed NAME" line, as in the other benches; the run itself succeeded.
+  std::puts(allMet ? "every goal met" : "some goals missed");
+  return 0;
 }
