@@ -9,6 +9,7 @@
 
 #include "hosts/common/picture_difference.h"
 #include "hosts/common/screen_picture.h"
+#include "platform/backends/gles/gles_offscreen_screen.h"
 #include "platform/backends/sim/sim_service_set.h"
 #include "platform/backends/sim/sim_services.h"
 #include "stage_fixture.h"
@@ -57,6 +58,27 @@ TEST_F(StageGlVsCpuTest, TheCoverStageOverACameraPictureLooksTheSameBothWays) {
       blueSteps += std::abs(gl.pixels[static_cast<size_t>(kH - 40) * kW + x].b - gl.pixels[static_cast<size_t>(kH - 40) * kW + x - 1].b) > 100;
     EXPECT_GT(blueSteps, 20);
   }
+}
+
+TEST_F(StageGlVsCpuTest, TheCameraPictureIsUploadedOncePerNewPicture) {
+  if (!ScreenDrawsOnGl()) GTEST_SKIP() << "no OpenGL ES 3 here";
+  std::string error;
+  gles::OffscreenScreen* screen = gles::OffscreenScreen::Shared(error);
+  ASSERT_NE(screen, nullptr) << error;
+  StartBase();
+  OpenStage(Enums::CharacterType::cover);
+  SimServices().camera.SetPicture(TablePicture(0));
+  StepSeconds(0.2f);
+  ASSERT_FALSE(RenderScreenOnGl(*engine, kW, kH).empty());
+  // The same frame again: nothing new reaches the GPU.
+  const std::uint64_t before = screen->uploads();
+  ASSERT_FALSE(RenderScreenOnGl(*engine, kW, kH).empty());
+  EXPECT_EQ(screen->uploads(), before);
+  // A new camera picture: that one upload, drawn twice.
+  SimServices().camera.SetPicture(TablePicture(5));
+  ASSERT_FALSE(RenderScreenOnGl(*engine, kW, kH).empty());
+  ASSERT_FALSE(RenderScreenOnGl(*engine, kW, kH).empty());
+  EXPECT_EQ(screen->uploads(), before + 1);
 }
 
 }  // namespace
