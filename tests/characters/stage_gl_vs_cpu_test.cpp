@@ -1,7 +1,8 @@
 // The cover stage over a camera picture drawn by the GL pipeline (the camera picture as a
 // texture, the figures, the interface) against the CPU way (the picture converted on the CPU,
 // the scene renderer's figures, the UI renderer over them), frame after frame while the
-// figures dance and the camera moves on.
+// figures dance and the camera moves on; and the camera picture reaching the GPU once per new
+// picture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
