@@ -7,7 +7,8 @@
 // against arbook-server on a free port; `bench-screen NAME` measures the screen it is on. Where
 // an X server can start (the bench starts its own Xvfb), four screens are also measured in a
 // real 540 x 960 window beside a bare SDL + GL window. On request: ARBOOK_BENCH_QUADS lists each
-// screen's quads, ARBOOK_BENCH_SPLIT times a frame of nothing but its clear and read-back.
+// screen's quads, ARBOOK_BENCH_SPLIT times a frame of nothing but its clear and read-back,
+// ARBOOK_BENCH_WINDOW_SHOTS=DIR saves what the window shows of each screen there.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,18 @@ void BenchInWindow(headless::ScriptRunner& r, const std::string& name, const std
       scene.Draw();
       SDL_GL_SwapWindow(w);
     };
+    if (const char* dir = std::getenv("ARBOOK_BENCH_WINDOW_SHOTS"); dir && *dir) {
+      // What the window shows, to look at.
+      r.Frame();
+      window.DrawScreen(r.engine());
+      Picture shown;
+      window.Present({}, &shown);
+      const std::vector<std::uint8_t> png = EncodePng(shown.width, shown.height, shown.pixels);
+      if (FILE* f = std::fopen((std::string(dir) + "/" + name + ".png").c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+      }
+    }
     // In turns, so that both see the same load of the machine.
     constexpr int kTurns = 4;
     for (int turn = 0; turn < kTurns; ++turn) {
