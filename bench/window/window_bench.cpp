@@ -214,6 +214,13 @@ void BenchInWindow(headless::ScriptRunner& r, const std::string& name, const std
         std::fclose(f);
       }
     }
+    if (std::getenv("ARBOOK_BENCH_SPLIT")) {
+      const Rate step = Measure(0.5, [&] {
+        if (camera) newCamera();
+        r.Frame();
+      });
+      std::printf("%s: the app's frame without drawing runs at %.1f a second\n", name.c_str(), step.fps);
+    }
     // In turns, so that both see the same load of the machine.
     constexpr int kTurns = 4;
     for (int turn = 0; turn < kTurns; ++turn) {
