@@ -28,6 +28,14 @@ DesktopHost::~DesktopHost() {
 }
 
 void DesktopHost::RenderHook::Run() {
+  // On GL the whole frame is drawn where it is shown, at the window's size; the CPU way
+  // below is for windows without GL (or whose GL failed, which DrawScreen reports).
+  if (host.window_.DrawScreen(host.engine_)) {
+    host.changed_ = true;
+    host.rendered_once_ = false;
+    host.rendered_ = true;
+    return;
+  }
   // Drawing the whole screen on the CPU is the frame's largest cost; a screen that has not
   // changed since the last frame is shown again as it is.
   // A 3D scene (a main camera) moves every frame, so it is drawn every frame, under the UI.

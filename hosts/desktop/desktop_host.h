@@ -1,7 +1,8 @@
 #pragma once
 // The desktop frame loop: window events to the input, one Engine::Step (which takes in what the
-// microphone captured), the playing sources to the speakers, and the screen the UI renderer
-// draws (in the frame's render phase) shown in the window. The loop ends when the window
+// microphone captured), the playing sources to the speakers, and the screen drawn in the
+// frame's render phase (by the window's GL pipeline, or where the window has no GL by the CPU
+// into a picture) shown in the window. The loop ends when the window
 // closes or the app quits.
 #include <memory>
 

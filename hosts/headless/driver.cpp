@@ -139,6 +139,7 @@ int RunDriver(const DriverOptions& options, const AppEntry& app, DriverStreams s
     runOptions.requestCount = [&recorder]() -> std::size_t { return recorder ? recorder->calls().size() : 0; };
     ScriptRunner runner(engine, runOptions, streams.out, err);
     AddScreenshotCommand(runner, ScriptFolder(options.scriptPath.value_or("")));
+    AddCompareDrawingCommand(runner);
     AddTargetCommand(runner);
     for (auto& ext : app.extensions)
       if (ext.addCommands) ext.addCommands(runner);

@@ -460,6 +460,7 @@ ScriptParser::ScriptParser() {
   syntaxes_["expect"] = Expect;
   syntaxes_["dump"] = Dump;
   syntaxes_["screenshot"] = [](LineReader& r, Command& c) { return OneWord(r, c, "file name"); };
+  syntaxes_["compare-drawing"] = [](LineReader& r, Command& c) { return OneWord(r, c, "name"); };
 }
 
 void ScriptParser::AddSyntax(const std::string& name, CommandSyntax syntax) { syntaxes_[name] = std::move(syntax); }

@@ -12,6 +12,7 @@
 #   # run-first: NAME.txt      run that script of the same folder first, on the same data
 #                              directory, key file and account database (a second start of
 #                              the app); it must pass
+#   # show-output              print the driver's output even when the script passes
 #   # camera: PATH             run the real AR kit on the camera source PATH of CONTENT_DIR
 #                              (the demo content, such as camera/camera.mp4)
 # The script runs in its own folder, so options may name files beside it.
@@ -41,6 +42,7 @@ args=()
 expected_exit=0
 expected_output=()
 use_server=no
+show_output=no
 server_args=()
 run_first=
 camera=
@@ -60,6 +62,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       ;;
     "# expect-output: "*) expected_output+=("${line#"# expect-output: "}") ;;
     "# server") use_server=yes ;;
+    "# show-output") show_output=yes ;;
     "# server-args:"*)
       read -r -a words <<< "${line#"# server-args:"}"
       server_args+=("${words[@]}")
@@ -146,4 +149,5 @@ if [ "$failed" = yes ]; then
   cat "$work/output"
   exit 1
 fi
+if [ "$show_output" = yes ]; then cat "$work/output"; fi
 exit 0

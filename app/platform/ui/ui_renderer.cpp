@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/canvas.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/shadow.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace arbook {
 
@@ -27,10 +28,7 @@ constexpr int kMaxSide = 16384;
 
 // ---- Colours and blending ------------------------------------------------------------------
 
-// A graphic's colour (straight alpha, 0..1).
-struct Rgba {
-  float r = 0, g = 0, b = 0, a = 0;
-};
+using Rgba = UiRgba;
 
 // An RGBA8 pixel in one word, channels in memory order (r in the lowest byte), so two
 // channels at a time can be worked on in 16-bit lanes. Samplers give pixels with the colour
@@ -116,49 +114,10 @@ inline void BlendOver(Color32& dst, Pixel s) {
   dst = {channel(0, dst.r), channel(8, dst.g), channel(16, dst.b), ToByte(outA)};
 }
 
-// ---- The plane mapping ---------------------------------------------------------------------
+// ---- The plane mapping (ui_draw_list.h) ---------------------------------------------------
 
-// A graphic's local plane to the screen: (a u + c v + tx, b u + d v + ty). Depth is dropped,
-// as an overlay canvas looks straight down its z axis.
-struct Affine {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-  static Affine From(const Matrix4x4& m) { return {m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]}; }
-  Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  // False for a plane squashed to a line or a point (scale 0), which covers no pixel.
-  bool Invert(Affine& out) const {
-    float det = a * d - b * c;
-    if (std::fabs(det) < 1e-9f) return false;
-    float inv = 1.0f / det;
-    out.a = d * inv;
-    out.b = -b * inv;
-    out.c = -c * inv;
-    out.d = a * inv;
-    out.tx = -(out.a * tx + out.c * ty);
-    out.ty = -(out.b * tx + out.d * ty);
-    return true;
-  }
-  bool IsTranslation() const {
-    constexpr float e = 1e-6f;
-    return std::fabs(a - 1) < e && std::fabs(d - 1) < e && std::fabs(b) < e && std::fabs(c) < e;
-  }
-};
-
-// Pixels [x0, x1) x [y0, y1) that may be drawn.
-struct PixelBox {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-PixelBox Intersect(const PixelBox& p, const PixelBox& q) {
-  return {std::max(p.x0, q.x0), std::max(p.y0, q.y0), std::min(p.x1, q.x1), std::min(p.y1, q.y1)};
-}
-
-// The pixels whose centres lie in [x, xMax) x [y, yMax).
-PixelBox PixelsOf(const Rect& r) {
-  auto lo = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1.0f, float(kMaxSide + 1))); };
-  return {lo(r.x), lo(r.y), lo(r.xMax()), lo(r.yMax())};
-}
+using Affine = UiAffine;
+using PixelBox = UiPixelBox;
 
 // ---- Samplers ------------------------------------------------------------------------------
 
@@ -379,169 +338,23 @@ void FillQuad(Surface& surface, const Affine& toScreen, const Rect& local, const
   }
 }
 
-// ---- Drawing each kind of graphic ----------------------------------------------------------
+// ---- Drawing the quads ---------------------------------------------------------------------
 
-Rgba ToRgba(const Color& c) {
-  return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)};
-}
-
-bool UsableTexture(const Texture2D* texture) {
-  return texture && texture->width() > 0 && texture->height() > 0 &&
-         texture->GetPixels32().size() == static_cast<std::size_t>(texture->width()) * texture->height();
-}
-
-void DrawTexture(Surface& surface, const Affine& m, const Rect& local, const Texture2D* texture, Rect uv,
-                 const Rgba& tint) {
-  if (!UsableTexture(texture)) {
-    FillQuad(surface, m, local, SolidSampler{Tint(tint).factors});
-    return;
-  }
-  TextureSampler sampler{surface.textures.Of(*texture), texture->width(), texture->height(), uv, Tint(tint)};
-  FillQuad(surface, m, local, sampler);
-}
-
-void DrawImage(Surface& surface, const Image& image, const Affine& m, Rect r, const Rgba& tint) {
-  const Texture2D* texture = image.sprite() ? image.sprite()->texture.get() : nullptr;
-  if (image.preserveAspect() && UsableTexture(texture) && r.width > 0 && r.height > 0) {
-    // The same narrowing as Image::drawRect, in the local plane.
-    float aspect = static_cast<float>(texture->width()) / static_cast<float>(texture->height());
-    if (r.width / r.height > aspect) {
-      float w = r.height * aspect;
-      r = {r.x + (r.width - w) / 2, r.y, w, r.height};
-    } else {
-      float h = r.width / aspect;
-      r = {r.x, r.y + (r.height - h) / 2, r.width, h};
+void DrawQuad(Surface& surface, const UiQuad& q) {
+  switch (q.fill) {
+    case UiQuad::Fill::Solid:
+      FillQuad(surface, q.toScreen, q.local, SolidSampler{Tint(q.tint).factors});
+      return;
+    case UiQuad::Fill::Texture: {
+      const Texture2D& texture = *q.texture;
+      TextureSampler sampler{surface.textures.Of(texture), texture.width(), texture.height(), q.uv, Tint(q.tint)};
+      FillQuad(surface, q.toScreen, q.local, sampler);
+      return;
     }
+    case UiQuad::Fill::Glyph:
+      FillQuad(surface, q.toScreen, q.local, CoverageSampler{q.glyph, Tint(q.tint).factors});
+      return;
   }
-  float fill = image.fillAmount();
-  if (fill <= 0) return;
-  r.width *= fill;
-  DrawTexture(surface, m, r, texture, {0, 0, fill, 1}, tint);
-}
-
-const Font& FallbackFont() {
-  static const FontPtr font = Font::FromFace("", nullptr);
-  return *font;
-}
-
-void DrawText(Surface& surface, const Text& text, const Affine& m, const Rect& r, const Rgba& colour) {
-  const TextLayout& layout = text.layout();
-  if (layout.lines.empty()) return;
-  const Font& font = text.font() ? *text.font() : FallbackFont();
-  // Without rotation or scale, glyphs are put on whole pixels so they come out as crisp as
-  // they were rendered.
-  const bool snap = m.IsTranslation();
-  const Tint tint(colour);
-  const float top = r.yMax() - (r.height - layout.height) * VerticalFraction(text.alignment());
-  for (const LayoutLine& line : layout.lines) {
-    float lineX = r.x + (r.width - line.width) * HorizontalFraction(text.alignment());
-    float baseline = top - line.top - line.ascent;
-    for (const LayoutRun& run : line.runs) {
-      float pen = lineX + run.x;
-      for (char32_t c : run.text) {
-        const GlyphBitmap* glyph = font.Glyph(c, run.size);
-        if (glyph && glyph->width > 0 && glyph->height > 0) {
-          float gx = pen + static_cast<float>(glyph->left);
-          float gy = baseline + static_cast<float>(glyph->top - glyph->height);
-          if (snap) {
-            gx = std::round(gx + m.tx) - m.tx;
-            gy = std::round(gy + m.ty) - m.ty;
-          }
-          Rect box{gx, gy, static_cast<float>(glyph->width), static_cast<float>(glyph->height)};
-          FillQuad(surface, m, box, CoverageSampler{glyph, tint.factors});
-        }
-        pen += font.MeasureCharacter(c, run.size);
-      }
-    }
-  }
-}
-
-// One graphic, moved by `offset` in its own plane, in `colour` (the graphic's own or a
-// shadow's).
-void DrawGraphic(Surface& surface, const Graphic& graphic, Vector2 offset, const Rgba& colour) {
-  if (colour.a <= 0) return;
-  RectTransform* rt = graphic.rectTransform();
-  if (!rt) return;
-  Affine m = Affine::From(graphic.object()->transform().LocalToWorld());
-  m.tx += m.a * offset.x + m.c * offset.y;
-  m.ty += m.b * offset.x + m.d * offset.y;
-  Rect r = rt->rect();
-  if (auto* image = dynamic_cast<const Image*>(&graphic)) {
-    DrawImage(surface, *image, m, r, colour);
-  } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
-    DrawTexture(surface, m, r, raw->texture().get(), raw->uvRect(), colour);
-  } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
-    DrawText(surface, *text, m, r, colour);
-  }
-}
-
-void DrawWithShadows(Surface& surface, const Graphic& graphic) {
-  Rgba own = ToRgba(graphic.color());
-  for (const auto& component : graphic.object()->components()) {
-    auto* shadow = dynamic_cast<const Shadow*>(component.get());
-    if (!shadow || !shadow->enabled()) continue;
-    Rgba colour = ToRgba(shadow->effectColor());
-    if (shadow->useGraphicAlpha()) colour.a *= own.a;
-    DrawGraphic(surface, graphic, shadow->effectDistance(), colour);
-  }
-  DrawGraphic(surface, graphic, {0, 0}, own);
-}
-
-// ---- Collecting the draw list --------------------------------------------------------------
-
-struct DrawItem {
-  const Graphic* graphic;
-  PixelBox clip;
-};
-
-struct DrawGroup {
-  int order;
-  std::vector<DrawItem> items;
-};
-
-struct Collector {
-  const std::unordered_set<const Object*>& viewports;
-  std::vector<DrawGroup>& groups;
-
-  // Mirrors the event system's walk, so what is drawn on top is what a tap reaches.
-  void Walk(const Object* obj, int group, PixelBox clip) {
-    if (!obj->activeInHierarchy() || obj->pendingDestroy()) return;
-    if (Canvas* c = obj->GetComponent<Canvas>()) {
-      if (!c->isActiveAndEnabled()) return;
-      if (group < 0 || c->overrideSorting()) {
-        groups.push_back({c->sortingOrder(), {}});
-        group = static_cast<int>(groups.size()) - 1;
-      }
-    }
-    if (viewports.count(obj)) clip = Intersect(clip, PixelsOf(RectTransformOf(obj)->ScreenRect()));
-    if (clip.empty()) return;
-    if (group >= 0) {
-      for (const auto& comp : obj->components()) {
-        auto* g = dynamic_cast<const Graphic*>(comp.get());
-        if (g && g->enabled()) groups[group].items.push_back({g, clip});
-      }
-    }
-    for (const auto& child : obj->children()) Walk(child.get(), group, clip);
-  }
-};
-
-}  // namespace
-
-namespace {
-
-std::vector<DrawGroup> CollectDrawList(Engine& engine, const PixelBox& screen) {
-  std::unordered_set<const Object*> viewports;
-  for (ScrollRect* scroll : engine.FindObjectsOfType<ScrollRect>()) {
-    RectTransform* viewport = scroll->viewport();
-    if (viewport && viewport->object()) viewports.insert(viewport->object());
-  }
-  std::vector<DrawGroup> groups;
-  Collector collector{viewports, groups};
-  for (Scene* scene : engine.scenes().LoadedScenes())
-    for (const auto& root : scene->roots()) collector.Walk(root.get(), -1, screen);
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const DrawGroup& a, const DrawGroup& b) { return a.order < b.order; });
-  return groups;
 }
 
 struct Fingerprint {
@@ -560,9 +373,9 @@ std::uint64_t UiRenderer::Signature() const {
   const PixelBox screen{0, 0, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))};
   Fingerprint f;
   f.Add(background);
-  for (const DrawGroup& group : CollectDrawList(engine_, screen)) {
+  for (const UiDrawGroup& group : CollectUiDrawGroups(engine_, screen)) {
     f.Add(group.order);
-    for (const DrawItem& item : group.items) {
+    for (const UiDrawItem& item : group.items) {
       const Graphic* g = item.graphic;
       f.Add(g);
       f.Add(g->drawRevision());
@@ -607,14 +420,12 @@ Picture UiRenderer::RenderOver(Picture picture) const {
       picture.pixels.size() != static_cast<std::size_t>(width) * height)
     return {};
 
-  const std::vector<DrawGroup> groups = CollectDrawList(engine_, PixelBox{0, 0, width, height});
+  const std::vector<UiQuad> quads = CollectUiQuads(engine_, width, height);
 
   PremultipliedTextures textures;
-  for (const DrawGroup& group : groups) {
-    for (const DrawItem& item : group.items) {
-      Surface surface{picture, item.clip, textures};
-      DrawWithShadows(surface, *item.graphic);
-    }
+  for (const UiQuad& quad : quads) {
+    Surface surface{picture, quad.clip, textures};
+    DrawQuad(surface, quad);
   }
   return picture;
 }

@@ -11,7 +11,9 @@
 // Pixels are mapped back through the object's transform, so rotated and scaled rectangles
 // are drawn too; a pixel is covered when its centre lies inside (no edge smoothing). Colours
 // are blended "over" with straight alpha. Whatever lies under a scroll rect's viewport is
-// clipped to the viewport's screen rectangle.
+// clipped to the viewport's screen rectangle. What is drawn, in what order, comes as quads
+// from ui_draw_list.h, which the GL pipeline (backends/gles) draws as well; this renderer is
+// its fallback where GL cannot start and its reference in tests.
 #include <cstdint>
 
 #include "platform/engine/color.h"

@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace arbook::gles {
 
@@ -19,6 +20,11 @@ std::string Hex(EGLint code) {
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
+  // A way to run as a machine without GL does, to see the CPU fallback at work.
+  if (const char* off = std::getenv("ARBOOK_NO_GL"); off && *off && std::string(off) != "0") {
+    error = "OpenGL is turned off (ARBOOK_NO_GL)";
+    return nullptr;
+  }
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   EGLDisplay display = getPlatformDisplay

@@ -1,6 +1,7 @@
 #pragma once
 // An OpenGL ES 3 context on EGL without a surface: Mesa's surfaceless platform, drawing into
 // framebuffer objects only. Creating it never throws; a context that could not start says why.
+// ARBOOK_NO_GL set (not "0") refuses every context, as on a machine without GL.
 #include <memory>
 #include <string>
 

@@ -32,32 +32,36 @@ void GlThread::Loop() {
   finished_.notify_all();
   if (!context) return;
   for (;;) {
-    wake_.wait(lock, [this] { return task_ != nullptr; });
-    const std::function<void()>* task = task_;
-    lock.unlock();
-    (*task)();
-    lock.lock();
+    wake_.wait(lock, [this] { return pending_; });
+    std::function<void()> task = std::move(task_);
     task_ = nullptr;
+    lock.unlock();
+    if (task) task();
+    // What the task captured goes before the caller hears it has finished.
+    task = nullptr;
+    lock.lock();
+    pending_ = false;
     finished_.notify_all();
   }
 }
 
-void GlThread::Run(const std::function<void()>& task) {
-  Post(task);
+void GlThread::Run(std::function<void()> task) {
+  Post(std::move(task));
   Wait();
 }
 
-void GlThread::Post(const std::function<void()>& task) {
+void GlThread::Post(std::function<void()> task) {
   std::unique_lock<std::mutex> lock(mutex_);
   // One caller at a time: the main thread.
-  finished_.wait(lock, [this] { return task_ == nullptr; });
-  task_ = &task;
+  finished_.wait(lock, [this] { return !pending_; });
+  task_ = std::move(task);
+  pending_ = true;
   wake_.notify_one();
 }
 
 void GlThread::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [this] { return task_ == nullptr; });
+  finished_.wait(lock, [this] { return !pending_; });
 }
 
 }  // namespace arbook::gles

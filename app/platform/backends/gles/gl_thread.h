@@ -18,10 +18,11 @@ class GlThread {
   static GlThread* Shared(std::string& error);
 
   // Runs task on the GL thread and returns when it has finished.
-  void Run(const std::function<void()>& task);
+  void Run(std::function<void()> task);
   // Starts task on the GL thread and returns at once, so the caller can work beside it; Wait
-  // returns when it has finished. The task must stay valid until then.
-  void Post(const std::function<void()>& task);
+  // returns when it has finished. The task is kept by the thread until then, so a lambda
+  // made in the call stays alive; what it captures by reference must outlive Wait.
+  void Post(std::function<void()> task);
   void Wait();
 
  private:
@@ -30,7 +31,8 @@ class GlThread {
 
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
-  const std::function<void()>* task_ = nullptr;  // posted, not yet finished
+  std::function<void()> task_;  // posted, not yet finished
+  bool pending_ = false;
   bool started_ = false;
   std::string error_;
 };

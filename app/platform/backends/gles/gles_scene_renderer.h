@@ -13,6 +13,9 @@
 //   - Meshes and textures are uploaded once and kept while their model or texture lives.
 //   - The GL work runs on a thread of its own (gl_thread.h) while the caller waits, so a
 //     host's window renderer keeps its own GL context on the main thread.
+// The drawing of the meshes is MeshPass's (gles_mesh_pass.h), which the screen pipeline
+// (gles_screen_pass.h) uses too; this renderer is what the CPU way of drawing the screen puts
+// the UI over.
 // All calls from the main thread, which alone reads the scene.
 #include <memory>
 #include <string>
