@@ -159,7 +159,7 @@ frames 1
 tap //displayCell/#4
 frames 1
 tap //color4
-tapxy 540 1590
+tapxy 540 1242
 frames 1
 tap //btnBack
 frames 2

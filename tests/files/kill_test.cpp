@@ -35,7 +35,7 @@ std::string BusyScript() {
        "tap //bookCell/#1\nframes 1\n";
   for (int round = 0; round < 4; ++round) {
     s += "tap //displayCell/#4\nframes 1\ntap //color" + std::to_string(round + 1) + "\ntapxy 540 " +
-         std::to_string(900 + 200 * round) + "\nframes 1\ntap //btnBack\nframes 2\n";
+         std::to_string(553 + 200 * round) + "\nframes 1\ntap //btnBack\nframes 2\n";
   }
   return s;
 }
