@@ -9,7 +9,7 @@ int LoginLimiter::Count(Map& map, const std::string& key, Clock::time_point now)
   if (it == map.end()) return 0;
   auto& times = it->second.failures;
   while (!times.empty() && now - times.front() >= limits_.window) times.pop_front();
-  return static_cast<int>(times.size()) + it->second.pending;
+  return static_cast<int>(times.size());
 }
 
 std::chrono::milliseconds LoginLimiter::Delay(int count) const {
@@ -19,11 +19,6 @@ std::chrono::milliseconds LoginLimiter::Delay(int count) const {
   return std::min(delay, limits_.maxDelay);
 }
 
-void LoginLimiter::Release(Map& map, const std::string& key) {
-  const auto it = map.find(key);
-  if (it != map.end() && it->second.pending > 0) --it->second.pending;
-}
-
 void LoginLimiter::Prune(Clock::time_point now) {
   // Forget keys with nothing in the window, so the maps stay as small as the last minute.
   if (now - lastPrune_ < limits_.window) return;
@@ -31,7 +26,7 @@ void LoginLimiter::Prune(Clock::time_point now) {
   for (Map* map : {&byPair_, &byAddress_, &byId_}) {
     for (auto it = map->begin(); it != map->end();) {
       const Entry& e = it->second;
-      if (e.pending == 0 && (e.failures.empty() || now - e.failures.back() >= limits_.window)) {
+      if (e.failures.empty() || now - e.failures.back() >= limits_.window) {
         it = map->erase(it);
       } else {
         ++it;
@@ -57,35 +52,24 @@ LoginLimiter::Decision LoginLimiter::Admit(const std::string& id, const std::str
     const auto it = byId_.find(id);
     if (it != byId_.end() && Count(byId_, id, now) >= limits_.perId) d.delay = std::max(d.delay, limits_.idDelay);
   }
-  if (limits_.perIdAndAddress > 0) ++byPair_[pair].pending;
-  if (limits_.perAddress > 0) ++byAddress_[address].pending;
   return d;
 }
 
 void LoginLimiter::Succeeded(const std::string& id, const std::string& address) {
   std::lock_guard lock(mutex_);
   byPair_.erase(PairKey(id, address));
-  Release(byAddress_, address);
 }
 
 void LoginLimiter::Failed(const std::string& id, const std::string& address, Clock::time_point now) {
   std::lock_guard lock(mutex_);
   const std::string pair = PairKey(id, address);
-  if (limits_.perIdAndAddress > 0) {
-    Release(byPair_, pair);
-    byPair_[pair].failures.push_back(now);
-  }
-  if (limits_.perAddress > 0) {
-    Release(byAddress_, address);
-    byAddress_[address].failures.push_back(now);
-  }
+  if (limits_.perIdAndAddress > 0) byPair_[pair].failures.push_back(now);
+  if (limits_.perAddress > 0) byAddress_[address].failures.push_back(now);
   if (limits_.perId > 0) byId_[id].failures.push_back(now);
 }
 
-void LoginLimiter::Dropped(const std::string& id, const std::string& address) {
-  std::lock_guard lock(mutex_);
-  Release(byPair_, PairKey(id, address));
-  Release(byAddress_, address);
+void LoginLimiter::Dropped(const std::string&, const std::string&) {
+  // Nothing was counted at admission, so nothing is given back.
 }
 
 }  // namespace arbook

@@ -4,7 +4,8 @@
 // makes the next attempt wait longer (doubling up to a cap), and once a count reaches its
 // limit the answer is a refusal at once. Failures of one ID from all addresses together
 // only slow its logins, never refuse them, so ten addresses guessing one ID cannot lock its
-// owner out. Attempts are counted from admission, so parallel guesses count as well.
+// owner out. Only decided attempts count: parallel logins of one user must all get in, and
+// one address's guesses in flight are bounded by its connections.
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -32,7 +33,7 @@ class LoginLimiter {
 
   explicit LoginLimiter(Limits limits) : limits_(limits) {}
 
-  // Decides on an attempt; one that is not refused counts until it is reported below.
+  // Decides on an attempt; it counts once it is reported below.
   Decision Admit(const std::string& id, const std::string& address, Clock::time_point now = Clock::now());
   // The password was right: the pair's failures are forgotten.
   void Succeeded(const std::string& id, const std::string& address);
@@ -43,12 +44,10 @@ class LoginLimiter {
  private:
   struct Entry {
     std::deque<Clock::time_point> failures;
-    int pending = 0;
   };
   using Map = std::unordered_map<std::string, Entry>;
   int Count(Map& map, const std::string& key, Clock::time_point now);
   std::chrono::milliseconds Delay(int count) const;
-  void Release(Map& map, const std::string& key);
   void Prune(Clock::time_point now);
   static std::string PairKey(const std::string& id, const std::string& address) { return address + '\n' + id; }
 

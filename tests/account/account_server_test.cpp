@@ -275,21 +275,19 @@ TEST(LoginLimiterTest, FailuresOfAnIdFromManyAddressesOnlySlowItsOwner) {
   limiter.Succeeded("mina01", "192.0.2.1");
 }
 
-TEST(LoginLimiterTest, ParallelAttemptsCountAndDroppedOnesCountForNothing) {
+TEST(LoginLimiterTest, DroppedAttemptsCountForNothing) {
   LoginLimiter::Limits limits;
   limits.perIdAndAddress = 3;
-  limits.perAddress = 0;
-  limits.perId = 0;
+  limits.perAddress = 3;
+  limits.perId = 3;
   LoginLimiter limiter(limits);
-  // Three guesses sent at once: the third waits already, the fourth is refused.
-  EXPECT_EQ(limiter.Admit("a", "10.0.0.1").delay.count(), 0);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_FALSE(limiter.Admit("a", "10.0.0.1").refused);
+    limiter.Dropped("a", "10.0.0.1");
+  }
+  EXPECT_EQ(limiter.Admit("a", "10.0.0.1").delay.count(), 0) << "attempts the store could not decide leave no trace";
+  limiter.Failed("a", "10.0.0.1");
   EXPECT_EQ(limiter.Admit("a", "10.0.0.1").delay.count(), 250);
-  EXPECT_EQ(limiter.Admit("a", "10.0.0.1").delay.count(), 500);
-  EXPECT_TRUE(limiter.Admit("a", "10.0.0.1").refused);
-  for (int i = 0; i < 3; ++i) limiter.Dropped("a", "10.0.0.1");
-  const auto again = limiter.Admit("a", "10.0.0.1");
-  EXPECT_FALSE(again.refused);
-  EXPECT_EQ(again.delay.count(), 0) << "attempts the store could not decide leave no trace";
 }
 
 TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
