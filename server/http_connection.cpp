@@ -3,8 +3,8 @@
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 
 #include <cerrno>
@@ -26,12 +26,17 @@ constexpr std::size_t kFileStepBytes = 1 << 20;
 // A header of the most bytes allowed fits, with room for the start of a pipelined request.
 std::size_t BufferBytes(const HttpLimits& limits) { return limits.maxHeaderBytes + kReadBytes; }
 
-std::string HttpDate() {
+// Formatted once a second per thread.
+const char* HttpDate() {
+  thread_local std::time_t last = 0;
+  thread_local char text[40] = {};
   const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[40];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  if (now != last) {
+    last = now;
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  }
   return text;
 }
 
@@ -56,6 +61,7 @@ void HttpConnection::Start() {
 
 void HttpConnection::Stop() {
   ++deadlineGeneration_;
+  deadline_ = Clock::time_point::max();
   error_code ec;
   timer_.cancel();
   socket_.close(ec);
@@ -69,9 +75,12 @@ void HttpConnection::NextRequest() {
   parser_->body_limit(limits.maxBodyBytes);
   headRequest_ = false;
   if (buffer_.size() > 0) {
+    // A pipelined request: parsed from the loop, not from inside the answer before it.
     phase_ = Phase::Header;
     SetDeadline(limits.headerTime);
-    Parse();
+    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+      if (self->phase_ == Phase::Header) self->Parse();
+    });
   } else {
     phase_ = Phase::Idle;
     SetDeadline(limits.keepAliveTime);
@@ -166,8 +175,7 @@ bool HttpConnection::CheckHeader() {
 
 void HttpConnection::Dispatch() {
   phase_ = Phase::Handling;
-  ++deadlineGeneration_;
-  timer_.cancel();
+  deadline_ = Clock::time_point::max();
   auto& req = parser_->get();
   keepAlive_ = req.keep_alive();
   version10_ = req.version() == 10;
@@ -188,9 +196,10 @@ void HttpConnection::Dispatch() {
     return Send(std::move(bad));
   }
   auto self = shared_from_this();
+  // Answers given on this loop's thread (the bundles) are sent at once; others are handed over.
   front_.Dispatch(request, [self](HttpResponse response) {
-    asio::post(self->socket_.get_executor(),
-               [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
+    asio::dispatch(self->socket_.get_executor(),
+                   [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
   });
 }
 
@@ -202,7 +211,9 @@ void HttpConnection::Send(HttpResponse response) {
   out_ += "HTTP/1.1 " + std::to_string(response.status) + " " + HttpReason(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) out_ += name + ": " + value + "\r\n";
   out_ += "Content-Length: " + std::to_string(response.ContentLength()) + "\r\n";
-  out_ += "Date: " + HttpDate() + "\r\n";
+  out_ += "Date: ";
+  out_ += HttpDate();
+  out_ += "\r\n";
   if (closeAfter_) {
     out_ += "Connection: close\r\n";
   } else if (version10_) {
@@ -211,13 +222,35 @@ void HttpConnection::Send(HttpResponse response) {
   out_ += "\r\n";
   if (!headRequest_ && !response.file) out_ += response.body;
   file_ = headRequest_ ? nullptr : std::move(response.file);
+  if (file_ && file_->length == 0) file_.reset();
   fileSent_ = 0;
-  SetDeadline(front_.limits().writeTime);
-  asio::async_write(socket_, asio::buffer(out_), [self = shared_from_this()](const error_code& ec, std::size_t) {
-    if (ec || self->phase_ != Phase::Writing) return self->CloseNow();
-    if (self->file_) return self->SendFile();
-    self->Sent();
-  });
+  outSent_ = 0;
+  SendHead();
+}
+
+void HttpConnection::SendHead() {
+  // Straight to the socket; only a full socket buffer makes it wait (with a deadline).
+  const int flags = MSG_NOSIGNAL | (file_ ? MSG_MORE : 0);
+  while (outSent_ < out_.size()) {
+    const ssize_t n = ::send(socket_.native_handle(), out_.data() + outSent_, out_.size() - outSent_, flags);
+    if (n > 0) {
+      outSent_ += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      SetDeadline(front_.limits().writeTime);
+      socket_.async_wait(asio::ip::tcp::socket::wait_write, [self = shared_from_this()](const error_code& ec) {
+        if (ec || (self->phase_ != Phase::Writing && self->phase_ != Phase::Failing)) return self->CloseNow();
+        self->SendHead();
+      });
+      return;
+    }
+    return CloseNow();
+  }
+  if (phase_ == Phase::Failing) return CloseGracefully();
+  if (file_) return SendFile();
+  Sent();
 }
 
 void HttpConnection::SendFile() {
@@ -266,11 +299,9 @@ void HttpConnection::Fail(int status, const char* text) {
   out_ = "HTTP/1.1 " + std::to_string(status) + " " + HttpReason(status) +
          "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nDate: " + HttpDate() + "\r\nConnection: close\r\n\r\n" + body;
-  SetDeadline(front_.limits().writeTime);
-  asio::async_write(socket_, asio::buffer(out_), [self = shared_from_this()](const error_code& ec, std::size_t) {
-    if (ec || self->phase_ != Phase::Failing) return self->CloseNow();
-    self->CloseGracefully();
-  });
+  file_.reset();
+  outSent_ = 0;
+  SendHead();
 }
 
 void HttpConnection::CloseGracefully() {
@@ -299,11 +330,24 @@ void HttpConnection::CloseNow() {
   Stop();
 }
 
+// The deadline moves with every request; the timer is only set again when the deadline
+// comes earlier than the time it is set for, and a timer that fires early sets itself again.
 void HttpConnection::SetDeadline(std::chrono::milliseconds after) {
+  deadline_ = Clock::now() + after;
+  if (timerArmed_ && armedAt_ <= deadline_) return;
+  Arm();
+}
+
+void HttpConnection::Arm() {
+  armedAt_ = deadline_;
+  timerArmed_ = true;
   const unsigned generation = ++deadlineGeneration_;
-  timer_.expires_after(after);
+  timer_.expires_at(armedAt_);
   timer_.async_wait([self = shared_from_this(), generation](const error_code& ec) {
     if (ec || generation != self->deadlineGeneration_) return;
+    self->timerArmed_ = false;
+    if (self->deadline_ == Clock::time_point::max()) return;
+    if (Clock::now() < self->deadline_) return self->Arm();
     self->OnDeadline();
   });
 }

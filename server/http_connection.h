@@ -1,5 +1,5 @@
 #pragma once
-// One client connection of the HTTP front: reads a request within its byte and time
+// One client connection of the HTTP front, on one event loop: reads a request within its byte and time
 // bounds, hands it to the front's routes, writes the answer (file bodies with sendfile, as
 // the socket takes them) and waits for the next request, all without blocking a thread.
 #include <boost/asio/ip/tcp.hpp>
@@ -42,6 +42,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool CheckHeader();
   void Dispatch();
   void Send(HttpResponse response);
+  void SendHead();
   void SendFile();
   void Sent();
   // Answers `status` with a short text and closes.
@@ -50,6 +51,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void Drain();
   void CloseNow();
   void SetDeadline(std::chrono::milliseconds after);
+  void Arm();
   void OnDeadline();
 
   boost::asio::ip::tcp::socket socket_;
@@ -60,13 +62,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   Phase phase_ = Phase::Idle;
   unsigned readGeneration_ = 0;
+  using Clock = std::chrono::steady_clock;
   unsigned deadlineGeneration_ = 0;
+  Clock::time_point deadline_ = Clock::time_point::max();  // max: none
+  Clock::time_point armedAt_{};
+  bool timerArmed_ = false;
   bool reading_ = false;
   bool headRequest_ = false;
   bool keepAlive_ = false;
   bool version10_ = false;
   bool closeAfter_ = false;
   std::string out_;                      // head (and text body) being written
+  std::size_t outSent_ = 0;
   std::shared_ptr<FileRegion> file_;     // file body being written
   std::uint64_t fileSent_ = 0;
 };

@@ -9,7 +9,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <mutex>
 #include <optional>
@@ -24,11 +23,24 @@ namespace arbook {
 namespace asio = boost::asio;
 using boost::system::error_code;
 
+// One event loop per I/O thread, each run by that thread alone (as one worker process of a
+// classic server is), so that no loop is contended; the listener and the delays live on the
+// first. Connections are dealt to the loops in turn.
 struct HttpFrontState {
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor{io};
-  asio::steady_timer retry{io};
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  explicit HttpFrontState(unsigned loops) {
+    for (unsigned i = 0; i < loops; ++i) {
+      ios.push_back(std::make_unique<asio::io_context>(1));
+      work.emplace_back(ios.back()->get_executor());
+    }
+    acceptor.emplace(*ios.front());
+    retry.emplace(*ios.front());
+  }
+  asio::io_context& first() { return *ios.front(); }
+  std::vector<std::unique_ptr<asio::io_context>> ios;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::optional<asio::ip::tcp::acceptor> acceptor;
+  std::optional<asio::steady_timer> retry;
+  std::size_t next = 0;
   std::mutex mutex;
   bool stopped = false;
   std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
@@ -74,7 +86,7 @@ HttpFront::HttpFront(HttpLimits limits, std::size_t maxConnections, std::size_t 
       maxConnections_(maxConnections > 0 ? maxConnections : 1),
       ioThreads_(ioThreads > 0 ? ioThreads : std::max(1u, std::thread::hardware_concurrency())),
       perAddress_(maxConnectionsPerAddress),
-      state_(std::make_unique<HttpFrontState>()) {}
+      state_(std::make_unique<HttpFrontState>(ioThreads_)) {}
 
 HttpFront::~HttpFront() { Stop(); }
 
@@ -88,9 +100,9 @@ bool HttpFront::Start(const std::string& host, int port, std::string* error) {
     return false;
   }
   error_code ec;
-  asio::ip::tcp::resolver resolver(state_->io);
+  asio::ip::tcp::resolver resolver(state_->first());
   const auto endpoints = resolver.resolve(host, std::to_string(port), asio::ip::tcp::resolver::passive, ec);
-  auto& acceptor = state_->acceptor;
+  auto& acceptor = *state_->acceptor;
   if (!ec && !endpoints.empty()) {
     const auto endpoint = endpoints.begin()->endpoint();
     acceptor.open(endpoint.protocol(), ec);
@@ -109,21 +121,20 @@ bool HttpFront::Start(const std::string& host, int port, std::string* error) {
   RaiseDescriptorLimit();
   // sendfile to a socket the client closed raises SIGPIPE, which has no per-call opt-out.
   ::signal(SIGPIPE, SIG_IGN);
-  state_->work.emplace(state_->io.get_executor());
   Accept();
-  for (unsigned i = 0; i < ioThreads_; ++i) threads_.emplace_back([this] { state_->io.run(); });
+  for (auto& io : state_->ios) threads_.emplace_back([&io = *io] { io.run(); });
   return true;
 }
 
 void HttpFront::Accept() {
-  state_->acceptor.async_accept(asio::make_strand(state_->io), [this](const error_code& ec,
-                                                                      asio::ip::tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !state_->acceptor.is_open()) return;
+  asio::io_context& loop = *state_->ios[state_->next++ % state_->ios.size()];
+  state_->acceptor->async_accept(loop, [this](const error_code& ec, asio::ip::tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !state_->acceptor->is_open()) return;
     if (ec) {
       // Out of descriptors (or a connection reset before it was taken): try again shortly
       // rather than spin.
-      state_->retry.expires_after(std::chrono::milliseconds(50));
-      state_->retry.async_wait([this](const error_code& e) {
+      state_->retry->expires_after(std::chrono::milliseconds(50));
+      state_->retry->async_wait([this](const error_code& e) {
         if (!e) Accept();
       });
       return;
@@ -164,7 +175,7 @@ void HttpFront::Left(HttpConnection* connection, const std::string& address) {
 void HttpFront::After(std::chrono::milliseconds delay, std::function<void()> fn) {
   std::lock_guard lock(state_->mutex);
   if (state_->stopped) return;
-  auto timer = std::make_shared<asio::steady_timer>(state_->io, delay);
+  auto timer = std::make_shared<asio::steady_timer>(state_->first(), delay);
   state_->timers.insert(timer);
   timer->async_wait([this, timer, fn = std::move(fn)](const error_code& ec) {
     {
@@ -198,13 +209,13 @@ void HttpFront::Stop() {
     std::lock_guard lock(state_->mutex);
     state_->stopped = true;
   }
-  asio::post(state_->io, [this] {
+  asio::post(state_->first(), [this] {
     error_code ec;
-    state_->acceptor.close(ec);
-    state_->retry.cancel();
+    state_->acceptor->close(ec);
+    state_->retry->cancel();
   });
-  state_->work.reset();
-  state_->io.stop();
+  state_->work.clear();
+  for (auto& io : state_->ios) io->stop();
   for (auto& t : threads_) t.join();
   threads_.clear();
   // No handler runs now: close every connection and timer, then let their handlers see it.
@@ -216,12 +227,14 @@ void HttpFront::Stop() {
     for (const auto& timer : state_->timers) timer->cancel();
   }
   error_code ec;
-  state_->acceptor.close(ec);
-  state_->retry.cancel();
+  state_->acceptor->close(ec);
+  state_->retry->cancel();
   for (auto& c : open) c->Stop();
   open.clear();
-  state_->io.restart();
-  state_->io.run_for(std::chrono::seconds(2));
+  for (auto& io : state_->ios) {
+    io->restart();
+    io->run_for(std::chrono::seconds(2));
+  }
 }
 
 }  // namespace arbook
