@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -95,6 +96,21 @@ void HashGate::Leave() {
     ++free_;
   }
   cv_.notify_one();
+}
+
+std::string ClientAddressOf(const HttpRequest& req, const std::vector<std::string>& trustedProxies) {
+  if (std::find(trustedProxies.begin(), trustedProxies.end(), req.remoteAddress) == trustedProxies.end())
+    return req.remoteAddress;
+  const std::string* forwarded = nullptr;
+  // The proxy appends to the last header of that name; entries before its own may be forged.
+  for (const auto& [name, value] : req.headers)
+    if (EqualsIgnoringCase(name, "X-Forwarded-For")) forwarded = &value;
+  if (!forwarded) return req.remoteAddress;
+  std::string_view last(*forwarded);
+  last = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
+  while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+  while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+  return last.empty() ? req.remoteAddress : std::string(last);
 }
 
 bool IsValidId(const std::string& id) {
@@ -197,7 +213,7 @@ void AddAccountRoutes(HttpFront& front, AccountService& service) {
     const auto form = FormOf(req);
     const std::string id = Field(form, "user_id"), password = Field(form, "user_pwd");
     const std::string title = Field(form, "title"), device = Field(form, "device_code");
-    const std::string address = req.remoteAddress;
+    const std::string address = ClientAddressOf(req, s.options.trustedProxies);
     const LoginLimiter::Decision decision = s.limiter ? s.limiter->Admit(id, address) : LoginLimiter::Decision{};
     if (decision.refused) return reply(HttpResponse::Text(200, kTooManyAttempts));
     auto check = [&s, id, password, title, device, address, reply] {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/account_store.h"
+#include "server/http_message.h"
 #include "server/login_limiter.h"
 #include "server/work_pool.h"
 
@@ -23,6 +25,8 @@ struct AccountOptions {
   unsigned long long hashOps = 2;
   std::size_t hashMemory = 64u << 20;
   std::size_t maxFieldBytes = 256;  // a longer field value is refused
+  // Addresses of reverse proxies whose X-Forwarded-For names the client (its last entry).
+  std::vector<std::string> trustedProxies;
 };
 
 // At most `slots` holders at a time; the others wait their turn.
@@ -63,6 +67,10 @@ AccountAnswer CheckLogin(AccountService& service, const std::string& id, const s
                          const std::string& title, const std::string& deviceCode);
 AccountAnswer CheckRegistration(AccountService& service, const std::string& id, const std::string& password,
                                 const std::string& name, const std::string& email);
+
+// The client address the login limits count: the connection's, or behind a trusted proxy
+// the last entry of the X-Forwarded-For it added.
+std::string ClientAddressOf(const HttpRequest& request, const std::vector<std::string>& trustedProxies);
 
 // Letters and digits, 3 to 20 of them.
 bool IsValidId(const std::string& id);

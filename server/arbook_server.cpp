@@ -41,6 +41,7 @@ ArbookServer::ArbookServer(ServerOptions options)
 
   AccountOptions& a = accounts_->options;
   a.verifyOnRegister = options_.verifyOnRegister;
+  a.trustedProxies = options_.trustedProxies;
   if (options_.cheapHash) {
     a.hashOps = crypto_pwhash_OPSLIMIT_MIN;
     a.hashMemory = crypto_pwhash_MEMLIMIT_MIN;
@@ -76,11 +77,12 @@ bool ArbookServer::Start(std::string* error) {
   const std::string db = options_.db.empty() ? (options_.content / "accounts.db").string() : options_.db.string();
   accounts_->store = OpenAccountStore(db, error);
   if (!accounts_->store) return false;
-  // Each hash holds its memory cost; the pool is the bound on how many run at once.
+  // Each hash holds its memory cost; the gate bounds how many run at once. The pool has
+  // twice as many threads, so that while some wait on the store every hash slot stays busy.
   const unsigned slots = options_.hashSlots > 0 ? static_cast<unsigned>(options_.hashSlots)
                                                : std::max(1u, std::thread::hardware_concurrency());
   accounts_->hashGate = std::make_unique<HashGate>(slots);
-  accounts_->pool = std::make_unique<WorkPool>(slots, kMaxQueuedAccountWork);
+  accounts_->pool = std::make_unique<WorkPool>(2 * slots, kMaxQueuedAccountWork);
   if (!front_->Start(options_.host, options_.port, error)) {
     accounts_->pool->Stop();
     return false;

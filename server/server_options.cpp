@@ -11,7 +11,7 @@ const char* const kServerUsage =
     "                     [--max-connections N] [--max-connections-per-address N]\n"
     "                     [--hash-slots N] [--io-threads N]\n"
     "                     [--login-fails-per-id N] [--login-fails-per-address N] [--login-delay-ms N]\n"
-    "                     [--cheap-hash]\n"
+    "                     [--trusted-proxy ADDRESS]... [--cheap-hash]\n"
     "       arbook-server verify --db FILE ID\n";
 
 namespace {
@@ -61,7 +61,8 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
                             a == "--max-request-bytes" || a == "--max-connections" ||
                             a == "--max-connections-per-address" || a == "--hash-slots" || a == "--login-fails-per-id" ||
                             a == "--login-fails-per-address" || a == "--max-header-bytes" ||
-                            a == "--min-body-rate" || a == "--io-threads" || a == "--login-delay-ms";
+                            a == "--min-body-rate" || a == "--io-threads" || a == "--login-delay-ms" ||
+                            a == "--trusted-proxy";
     if (takesValue && i + 1 >= args.size()) return Fail("missing value for " + a);
     long long n = 0;
     auto number = [&](long long min, long long max) {
@@ -91,6 +92,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (a == "--max-request-bytes") {
       if (!number(1024, 1LL << 30)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxRequestBytes = static_cast<std::size_t>(n);
+    } else if (a == "--trusted-proxy") {
+      r.options.trustedProxies.push_back(args[++i]);
+      if (r.options.trustedProxies.back().empty()) return Fail("empty value for --trusted-proxy");
     } else if (a == "--max-header-bytes") {
       if (!number(1024, 1 << 20)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxHeaderBytes = static_cast<std::size_t>(n);

@@ -25,9 +25,12 @@ struct ServerOptions {
   int loginFailsPerId = 10;       // failures of one ID from one address before refusal
   int loginFailsPerAddress = 30;  // failures from one address before refusal
   int loginDelayMilliseconds = 250;  // the wait after a first failure, doubling up to 5 s
-  int hashSlots = 0;          // password hashes (and store calls) at once; 0: one per processor
+  int hashSlots = 0;          // password hashes at once; 0: one per processor
   int ioThreads = 0;          // threads serving connections; 0: one per processor
   bool cheapHash = false;     // the lowest Argon2id cost, for tests only
+  // Reverse proxies whose X-Forwarded-For (its last entry) names the client for the login
+  // limits; from any other address the header is ignored.
+  std::vector<std::string> trustedProxies;
 };
 
 // The `verify` command: `arbook-server verify --db FILE ID`.
