@@ -182,9 +182,18 @@ void HttpConnection::Dispatch() {
   HttpRequest request;
   request.method = std::string(req.method_string());
   request.target = std::string(req.target());
-  const std::size_t question = request.target.find('?');
-  request.path = request.target.substr(0, question);
-  if (question != std::string::npos) request.query = request.target.substr(question + 1);
+  // The absolute form (what a client sends to a proxy) names the same resource as its path.
+  std::string_view origin(request.target);
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (origin.size() > scheme.size() && EqualsIgnoringCase(origin.substr(0, scheme.size()), scheme)) {
+      const std::size_t slash = origin.find_first_of("/?", scheme.size());
+      origin = slash == std::string_view::npos ? std::string_view("/") : origin.substr(slash);
+      if (!origin.empty() && origin.front() == '?') origin = std::string_view();  // "http://host?x": no path
+    }
+  }
+  const std::size_t question = origin.find('?');
+  request.path = std::string(origin.substr(0, question));
+  if (question != std::string_view::npos) request.query = std::string(origin.substr(question + 1));
   for (const auto& field : req) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   request.body = std::move(req.body());
   request.remoteAddress = address_;

@@ -119,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"bytes=-", 200, -1, -1}),
     [](const auto& info) { return "range" + std::to_string(info.index); });
 
+TEST_F(HttpExactnessTest, TargetsInAbsoluteFormNameTheirPath) {
+  const std::string answer = RawExchange(
+      server_->port(), "HEAD http://127.0.0.1/bk/Video_BK HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(StatusOf(answer), 200) << answer;
+  EXPECT_NE(answer.find("Content-Length: " + std::to_string(kSize) + "\r\n"), std::string::npos);
+  EXPECT_EQ(StatusOf(RawExchange(server_->port(), "GET * HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 400);
+}
+
 TEST_F(HttpExactnessTest, AnEmptyFileHasNoSatisfiableRange) {
   EXPECT_EQ(StatusOf(Get("GET", "/bk/Empty_BK", "")), 200);
   EXPECT_EQ(StatusOf(Get("GET", "/bk/Empty_BK", "Range: bytes=0-\r\n")), 416);

@@ -288,6 +288,7 @@ TEST(HeaderFloodTest, AFloodIsCutAt431WithoutTheServerGrowing) {
   reader.join();
   ::close(fd);
   const std::size_t peak = StatusKiB(server.pid(), "VmHWM:");
+  std::printf("flood: server resident %zu KiB before, peak %zu KiB\n", before, peak);
   EXPECT_EQ(answer.rfind("HTTP/1.1 431", 0), 0u) << answer.substr(0, 200);
   EXPECT_TRUE(closed.load());
   EXPECT_LT(peak - std::min(peak, before), 64u * 1024) << "KiB of growth; sent " << sent << " bytes";
