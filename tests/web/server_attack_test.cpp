@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -49,9 +50,18 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
       ASSERT_NE(pg_, nullptr) << "PostgreSQL could not be started for the tests";
       db_ = pg_->NewDatabase();
     } else {
-      db_ = (scratch_.path() / "accounts.db").string();
+      // In memory where there is a tmpfs, as the PostgreSQL of the tests runs without fsync:
+      // these tests time the server, not a disk that other programs keep busy.
+      char shm[] = "/dev/shm/arbook-attack-XXXXXX";
+      if (::mkdtemp(shm)) shm_ = shm;
+      db_ = ((shm_.empty() ? scratch_.path() : std::filesystem::path(shm_)) / "accounts.db").string();
     }
     WriteFile(scratch_.path() / "bk" / "Video_BK", RandomBytes(300001, 5));
+  }
+  void TearDown() override {
+    server_.reset();
+    std::error_code ec;
+    if (!shm_.empty()) std::filesystem::remove_all(shm_, ec);
   }
   template <class Adjust>
   void Start(Adjust adjust) {
@@ -82,6 +92,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
   PostgresServer* pg_ = nullptr;
   std::string db_;
   std::unique_ptr<ArbookServer> server_;
+  std::string shm_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
@@ -120,14 +131,14 @@ void SlowCrowd(StoreTest& t, ArbookServer& server, Slow kind) {
     const std::string login = t.Body(t.Post("127.0.0.1", "login.php", LoginForm("mina01", "pw")));
     const auto loginTook = Clock::now() - asked;
     EXPECT_EQ(login.rfind("Login Successfully ", 0), 0u) << login;
-    EXPECT_LT(loginTook, seconds(1));
+    EXPECT_LT(loginTook, seconds(1)) << std::chrono::duration<double>(loginTook).count() << " s";
     httplib::Client client("127.0.0.1", server.port());
     asked = Clock::now();
     auto head = client.Head("/bk/Video_BK");
     const auto headTook = Clock::now() - asked;
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
-    EXPECT_LT(headTook, milliseconds(500));
+    EXPECT_LT(headTook, milliseconds(500)) << std::chrono::duration<double>(headTook).count() << " s";
     std::this_thread::sleep_for(milliseconds(300));
   }
   // The deadline (3 s for the header; 3 s and 200 bytes at 1 kB/s for the body) ends them all.
@@ -155,7 +166,7 @@ void SlowCrowd(StoreTest& t, ArbookServer& server, Slow kind) {
   for (int fd : fds) ::close(fd);
   EXPECT_EQ(closed, fds.size());
   EXPECT_GE(with408, fds.size() * 9 / 10) << "cut requests are told why";
-  EXPECT_LT(allClosed, seconds(7));
+  EXPECT_LT(allClosed, seconds(7)) << std::chrono::duration<double>(allClosed).count() << " s";
 }
 
 TEST_P(StoreTest, SlowHeadersHoldNoHandler) {
