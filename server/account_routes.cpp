@@ -1,21 +1,22 @@
 #include "server/account_routes.h"
 
-#include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
+
+#include "server/form_fields.h"
+#include "server/http_front.h"
 
 namespace arbook {
 
+const char* const kTooManyAttempts = "Too many attempts. Please wait a minute.";
+const char* const kStoreUnavailable = "The account service is unavailable. Please try again later.\n";
+
 namespace {
 
-constexpr const char* kTooMany = "Too many attempts. Please wait a minute.";
-
-std::string Field(const httplib::Request& req, const char* name) {
-  return req.has_param(name) ? req.get_param_value(name) : std::string();
-}
-
-void Answer(httplib::Response& res, const std::string& text) { res.set_content(text, "text/plain; charset=utf-8"); }
+constexpr const char* kBusy = "The server is busy. Please try again later.\n";
 
 // Holds a hash slot for its scope.
 struct HashSlot {
@@ -40,6 +41,47 @@ bool Matches(AccountService& s, const std::string& hash, const std::string& pass
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+AccountAnswer Answer(std::string text, AccountAnswer::Effect effect = AccountAnswer::Effect::Uncounted) {
+  AccountAnswer a;
+  a.text = std::move(text);
+  a.effect = effect;
+  return a;
+}
+
+AccountAnswer Unavailable() {
+  AccountAnswer a;
+  a.status = 503;
+  a.text = kStoreUnavailable;
+  return a;
+}
+
+// Credentials come from the form body only: a query string ends up in logs.
+std::map<std::string, std::string> FormOf(const HttpRequest& req) {
+  const std::string* type = req.Header("Content-Type");
+  if (!type) return {};
+  std::string_view media(*type);
+  media = media.substr(0, media.find(';'));
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  if (!EqualsIgnoringCase(media, "application/x-www-form-urlencoded")) return {};
+  return ParseFormBody(req.body);
+}
+
+std::string Field(const std::map<std::string, std::string>& form, const char* name) {
+  const auto it = form.find(name);
+  return it == form.end() ? std::string() : it->second;
+}
+
+void Reply(const HttpReply& reply, const AccountAnswer& a) { reply(HttpResponse::Text(a.status, a.text)); }
+
+// Runs `work` on the pool (or here without one); a full queue is answered busy at once.
+bool Run(AccountService& s, std::function<void()> work) {
+  if (!s.pool) {
+    work();
+    return true;
+  }
+  return s.pool->Post(std::move(work));
+}
+
 }  // namespace
 
 void HashGate::Enter() {
@@ -54,6 +96,21 @@ void HashGate::Leave() {
     ++free_;
   }
   cv_.notify_one();
+}
+
+std::string ClientAddressOf(const HttpRequest& req, const std::vector<std::string>& trustedProxies) {
+  if (std::find(trustedProxies.begin(), trustedProxies.end(), req.remoteAddress) == trustedProxies.end())
+    return req.remoteAddress;
+  const std::string* forwarded = nullptr;
+  // The proxy appends to the last header of that name; entries before its own may be forged.
+  for (const auto& [name, value] : req.headers)
+    if (EqualsIgnoringCase(name, "X-Forwarded-For")) forwarded = &value;
+  if (!forwarded) return req.remoteAddress;
+  std::string_view last(*forwarded);
+  last = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
+  while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+  while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+  return last.empty() ? req.remoteAddress : std::string(last);
 }
 
 bool IsValidId(const std::string& id) {
@@ -74,71 +131,125 @@ bool IsValidEmail(const std::string& email) {
   return dot != std::string::npos && dot > 0 && dot + 1 < domain.size();
 }
 
-std::string LoginAnswer(AccountService& s, const std::string& id, const std::string& password, const std::string& title,
-                        const std::string& deviceCode, const std::string& address) {
-  if (!s.store) return "Login failed, please try again later";
-  if (s.limiter && !s.limiter->Allowed(id, address)) return kTooMany;
-  const std::optional<Account> account = id.size() <= s.options.maxFieldBytes ? s.store->Find(id) : std::nullopt;
-  if (!account) {
-    if (s.limiter) s.limiter->Failed(id, address);
-    return "Wrong UserID";
+AccountAnswer CheckLogin(AccountService& s, const std::string& id, const std::string& password,
+                         const std::string& title, const std::string& deviceCode) {
+  using Effect = AccountAnswer::Effect;
+  if (!s.store) return Unavailable();
+  // No account can have such an ID, so none is looked up: the store never sees it.
+  if (id.size() > s.options.maxFieldBytes || !IsCleanText(id)) return Answer("Wrong UserID", Effect::Failed);
+  Account account;
+  switch (s.store->Lookup(id, account)) {
+    case StoreStatus::Unavailable:
+      return Unavailable();
+    case StoreStatus::Missing:
+      return Answer("Wrong UserID", Effect::Failed);
+    case StoreStatus::Ok:
+      break;
   }
-  if (password.size() > s.options.maxFieldBytes || !Matches(s, account->passwordHash, password)) {
-    if (s.limiter) s.limiter->Failed(id, address);
-    return "Wrong Password";
+  if (password.size() > s.options.maxFieldBytes || !IsCleanText(password) ||
+      !Matches(s, account.passwordHash, password))
+    return Answer("Wrong Password", Effect::Failed);
+  // A hash made at a lower cost (or another algorithm's) is replaced while the password is
+  // at hand; a failure leaves the old one, which still verifies.
+  if (crypto_pwhash_str_needs_rehash(account.passwordHash.c_str(), s.options.hashOps, s.options.hashMemory) != 0) {
+    const std::string stronger = Hash(s, password);
+    if (!stronger.empty()) s.store->SetPasswordHash(id, stronger);
   }
-  if (!account->verified) return "Email has not been verified";
-  const std::string keptTitle = title.substr(0, s.options.maxFieldBytes);
-  const std::string keptDevice = deviceCode.substr(0, s.options.maxFieldBytes);
-  s.store->RecordLogin(id, keptTitle, keptDevice, UtcNow());
-  return "Login Successfully \nUser Name: " + account->name + "\nUser email: " + account->email +
-         "\nRegister Date: " + account->registeredAt + "\n";
+  if (!account.verified) return Answer("Email has not been verified", Effect::Succeeded);
+  // What the store keeps must be clean text; anything else is kept as empty.
+  auto kept = [&](const std::string& v) {
+    const std::string cut = v.substr(0, s.options.maxFieldBytes);
+    return IsCleanText(cut) ? cut : std::string();
+  };
+  s.store->RecordLogin(id, kept(title), kept(deviceCode), UtcNow());
+  return Answer("Login Successfully \nUser Name: " + account.name + "\nUser email: " + account.email +
+                    "\nRegister Date: " + account.registeredAt + "\n",
+                Effect::Succeeded);
 }
 
-std::string RegisterAnswer(AccountService& s, const std::string& id, const std::string& password,
-                           const std::string& name, const std::string& email) {
-  if (!s.store) return "Registration failed, please try again later";
-  if (id.empty()) return "ID Empty";
-  if (password.empty()) return "password Empty";
-  if (name.empty()) return "Name Empty";
-  if (email.empty()) return "Email Empty";
-  if (!IsValidId(id)) return "Invalid ID format";
-  if (!IsValidEmail(email)) return "Please enter a valid email value";
+AccountAnswer CheckRegistration(AccountService& s, const std::string& id, const std::string& password,
+                                const std::string& name, const std::string& email) {
+  if (!s.store) return Unavailable();
+  if (id.empty()) return Answer("ID Empty");
+  if (password.empty()) return Answer("password Empty");
+  if (name.empty()) return Answer("Name Empty");
+  if (email.empty()) return Answer("Email Empty");
+  if (!IsValidId(id)) return Answer("Invalid ID format");
+  if (!IsCleanText(email) || !IsValidEmail(email)) return Answer("Please enter a valid email value");
   const std::size_t limit = s.options.maxFieldBytes;
-  if (password.size() > limit) return "Password is too long";
-  if (name.size() > limit) return "Name is too long";
+  if (password.size() > limit) return Answer("Password is too long");
+  if (!IsCleanText(password)) return Answer("Password has characters that cannot be used");
+  if (name.size() > limit) return Answer("Name is too long");
   // The answer is read line by line, so a name must stay on one.
+  bool nameOk = IsCleanText(name);
   for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7f) return "Name has characters that cannot be used";
+    if (c < 0x20 || c == 0x7f) nameOk = false;
+  if (!nameOk) return Answer("Name has characters that cannot be used");
   Account account;
   account.id = id;
   account.passwordHash = Hash(s, password);
-  if (account.passwordHash.empty()) return "Registration failed, please try again later";
+  if (account.passwordHash.empty()) return Answer("Registration failed, please try again later");
   account.name = name;
   account.email = email;
   account.verified = s.options.verifyOnRegister;
   account.registeredAt = UtcNow();
   switch (s.store->Add(account)) {
     case AddResult::Added:
-      return "Successfully Registered User";
+      return Answer("Successfully Registered User");
     case AddResult::IdUsed:
-      return "This ID is already used";
+      return Answer("This ID is already used");
     case AddResult::EmailUsed:
-      return "This email is already registered";
+      return Answer("This email is already registered");
     case AddResult::Failed:
       break;
   }
-  return "Registration failed, please try again later";
+  return Unavailable();
 }
 
-void AddAccountRoutes(httplib::Server& server, AccountService& service) {
-  server.Post("/appgate_api/login.php", [&service](const httplib::Request& req, httplib::Response& res) {
-    Answer(res, LoginAnswer(service, Field(req, "user_id"), Field(req, "user_pwd"), Field(req, "title"),
-                            Field(req, "device_code"), req.remote_addr));
+void AddAccountRoutes(HttpFront& front, AccountService& service) {
+  service.front = &front;
+  front.Route("POST", "/appgate_api/login.php", false, [&service](HttpRequest& req, HttpReply reply) {
+    AccountService& s = service;
+    const auto form = FormOf(req);
+    const std::string id = Field(form, "user_id"), password = Field(form, "user_pwd");
+    const std::string title = Field(form, "title"), device = Field(form, "device_code");
+    const std::string address = ClientAddressOf(req, s.options.trustedProxies);
+    const LoginLimiter::Decision decision = s.limiter ? s.limiter->Admit(id, address) : LoginLimiter::Decision{};
+    if (decision.refused) return reply(HttpResponse::Text(200, kTooManyAttempts));
+    auto check = [&s, id, password, title, device, address, reply] {
+      const AccountAnswer a = CheckLogin(s, id, password, title, device);
+      if (s.limiter) {
+        switch (a.effect) {
+          case AccountAnswer::Effect::Failed:
+            s.limiter->Failed(id, address);
+            break;
+          case AccountAnswer::Effect::Succeeded:
+            s.limiter->Succeeded(id, address);
+            break;
+          case AccountAnswer::Effect::Uncounted:
+            s.limiter->Dropped(id, address);
+            break;
+        }
+      }
+      Reply(reply, a);
+    };
+    auto start = [&s, check, id, address, reply] {
+      if (Run(s, check)) return;
+      if (s.limiter) s.limiter->Dropped(id, address);
+      reply(HttpResponse::Text(503, kBusy));
+    };
+    if (decision.delay.count() > 0 && s.front) {
+      s.front->After(decision.delay, start);
+    } else {
+      start();
+    }
   });
-  server.Post("/appgate_api/register.php", [&service](const httplib::Request& req, httplib::Response& res) {
-    Answer(res, RegisterAnswer(service, Field(req, "username"), Field(req, "password"), Field(req, "name"),
-                               Field(req, "email")));
+  front.Route("POST", "/appgate_api/register.php", false, [&service](HttpRequest& req, HttpReply reply) {
+    AccountService& s = service;
+    const auto form = FormOf(req);
+    auto work = [&s, id = Field(form, "username"), password = Field(form, "password"), name = Field(form, "name"),
+                 email = Field(form, "email"), reply] { Reply(reply, CheckRegistration(s, id, password, name, email)); };
+    if (!Run(s, work)) reply(HttpResponse::Text(503, kBusy));
   });
 }
 

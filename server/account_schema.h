@@ -14,4 +14,11 @@ inline constexpr const char* kAccountSchema =
     " last_device_code TEXT,"
     " last_login_at TEXT)";
 
+// E-mail addresses unique whatever the case of their ASCII letters: both stores fold ASCII
+// only (SQLite's lower() always, PostgreSQL's under the "C" collation), so they agree.
+inline constexpr const char* kSqliteEmailIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS accounts_email_folded ON accounts (lower(email))";
+inline constexpr const char* kPostgresEmailIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS accounts_email_folded ON accounts (lower(email COLLATE \"C\"))";
+
 }  // namespace arbook

@@ -122,6 +122,11 @@ bool SqliteAccountStore::Open(const std::string& path, std::string* error) {
     sqlite3_free(message);
     return false;
   }
+  if (sqlite3_exec(db_, kSqliteEmailIndex, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (error) *error = std::string("cannot index the e-mail addresses: ") + (message ? message : "");
+    sqlite3_free(message);
+    return false;
+  }
   return true;
 }
 
@@ -133,7 +138,7 @@ AddResult SqliteAccountStore::Add(const Account& a) {
     if (q.Bind(1, a.id).Step() == SQLITE_ROW) return AddResult::IdUsed;
   }
   {
-    Statement q(db_, "SELECT 1 FROM accounts WHERE email = ?1");
+    Statement q(db_, "SELECT 1 FROM accounts WHERE lower(email) = lower(?1)");
     if (q.Bind(1, a.email).Step() == SQLITE_ROW) return AddResult::EmailUsed;
   }
   Statement insert(db_,
@@ -151,19 +156,27 @@ AddResult SqliteAccountStore::Add(const Account& a) {
   return AddResult::Failed;
 }
 
-std::optional<Account> SqliteAccountStore::Find(const std::string& id) {
+StoreStatus SqliteAccountStore::Lookup(const std::string& id, Account& a) {
   std::lock_guard lock(mutex_);
-  if (!db_) return std::nullopt;
+  if (!db_) return StoreStatus::Unavailable;
   Statement q(db_, "SELECT id, password_hash, name, email, verified, registered_at FROM accounts WHERE id = ?1");
-  if (q.Bind(1, id).Step() != SQLITE_ROW) return std::nullopt;
-  Account a;
+  const int rc = q.Bind(1, id).Step();
+  if (rc == SQLITE_DONE) return StoreStatus::Missing;
+  if (rc != SQLITE_ROW) return StoreStatus::Unavailable;
   a.id = q.Text(0);
   a.passwordHash = q.Text(1);
   a.name = q.Text(2);
   a.email = q.Text(3);
   a.verified = q.Int(4) != 0;
   a.registeredAt = q.Text(5);
-  return a;
+  return StoreStatus::Ok;
+}
+
+bool SqliteAccountStore::SetPasswordHash(const std::string& id, const std::string& hash) {
+  std::lock_guard lock(mutex_);
+  if (!db_) return false;
+  Statement u(db_, "UPDATE accounts SET password_hash = ?1 WHERE id = ?2");
+  return u.Bind(1, hash).Bind(2, id).Step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 bool SqliteAccountStore::RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,

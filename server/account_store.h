@@ -21,18 +21,31 @@ struct Account {
   std::string registeredAt;  // UTC, "YYYY-MM-DD HH:MM:SS"
 };
 
+// Failed: the store could not be reached or refused the statement; nothing was added.
 enum class AddResult { Added, IdUsed, EmailUsed, Failed };
+// Unavailable: the store could not be asked, which says nothing about the account.
+enum class StoreStatus { Ok, Missing, Unavailable };
 
 // One schema in either store:
 //   accounts(id TEXT PRIMARY KEY, password_hash TEXT, name TEXT, email TEXT UNIQUE,
 //            verified INTEGER, registered_at TEXT, last_title TEXT, last_device_code TEXT,
 //            last_login_at TEXT)
+// E-mail addresses are unique regardless of ASCII letter case; IDs are compared exactly.
+// Values are kept as given, with their lengths; callers pass clean UTF-8 text only.
 class AccountStore {
  public:
   virtual ~AccountStore() = default;
 
   virtual AddResult Add(const Account& account) = 0;
-  virtual std::optional<Account> Find(const std::string& id) = 0;
+  virtual StoreStatus Lookup(const std::string& id, Account& account) = 0;
+  // The account, or nothing when it is missing or the store cannot be reached.
+  std::optional<Account> Find(const std::string& id) {
+    Account a;
+    if (Lookup(id, a) != StoreStatus::Ok) return std::nullopt;
+    return a;
+  }
+  // Replaces the password hash (a login on a weaker one); false when nothing was changed.
+  virtual bool SetPasswordHash(const std::string& id, const std::string& hash) = 0;
   // Keeps the title and device code of the latest login beside its time.
   virtual bool RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
                            const std::string& at) = 0;
@@ -59,7 +72,8 @@ class SqliteAccountStore : public AccountStore {
   bool Open(const std::string& path, std::string* error);
 
   AddResult Add(const Account& account) override;
-  std::optional<Account> Find(const std::string& id) override;
+  StoreStatus Lookup(const std::string& id, Account& account) override;
+  bool SetPasswordHash(const std::string& id, const std::string& hash) override;
   bool RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
                    const std::string& at) override;
   bool Verify(const std::string& id) override;

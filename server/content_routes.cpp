@@ -4,65 +4,58 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
-#include <vector>
+
+#include "server/byte_range.h"
+#include "server/form_fields.h"
+#include "server/http_front.h"
 
 namespace arbook {
 
 namespace {
 
-// Bytes read from the file per step of the answer; the file is never held whole.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::string_view kPrefix = "/bk/";
 
-struct OpenFile {
-  explicit OpenFile(int descriptor) : fd(descriptor) {}
-  ~OpenFile() { ::close(fd); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd;
-  std::vector<char> buffer;
-};
-
-void Refuse(httplib::Response& res, int status, const char* text) {
-  res.status = status;
-  res.set_content(text, "text/plain");
-}
-
-void ServeFile(const std::filesystem::path& folder, const httplib::Request& req,
-               httplib::Response& res) {
-  const std::string name = req.matches[1];
-  if (!IsPlainFileName(name)) return Refuse(res, 400, "Bad file name\n");
-  const std::filesystem::path path = folder / name;
+HttpResponse ServeFile(const std::filesystem::path& folder, const HttpRequest& req) {
+  const auto name = PercentDecode(std::string_view(req.path).substr(kPrefix.size()), false);
+  if (!name || !IsPlainFileName(*name)) return HttpResponse::Text(400, "Bad file name\n");
+  const std::filesystem::path path = folder / *name;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Refuse(res, 404, "Not found\n");
-  auto file = std::make_shared<OpenFile>(fd);
+  if (fd < 0) return HttpResponse::Text(404, "Not found\n");
+  // The region owns the descriptor from here on, whatever is answered.
+  auto file = std::make_shared<FileRegion>(fd, 0, 0);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Refuse(res, 404, "Not found\n");
-  const auto size = static_cast<std::size_t>(st.st_size);
-  if (size == 0) {
-    res.set_content("", "application/octet-stream");
-    return;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return HttpResponse::Text(404, "Not found\n");
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+
+  RangeAnswer range;
+  const std::string* rangeHeader = req.Header("Range");
+  // Without validators of our own an If-Range can never be known to match: the whole file.
+  if (rangeHeader && !req.Header("If-Range")) range = AnswerRange(*rangeHeader, size);
+  HttpResponse res;
+  res.headers.emplace_back("Accept-Ranges", "bytes");
+  switch (range.kind) {
+    case RangeAnswer::Kind::Unsatisfiable:
+      res.status = 416;
+      res.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+      res.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+      res.body = "Range not satisfiable\n";
+      return res;
+    case RangeAnswer::Kind::Part:
+      res.status = 206;
+      res.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                    std::to_string(range.last) + "/" + std::to_string(size));
+      file->offset = range.first;
+      file->length = range.last - range.first + 1;
+      break;
+    case RangeAnswer::Kind::Whole:
+      file->length = size;
+      break;
   }
-  // The file stays open for the whole answer, so a file replaced meanwhile is still served
-  // whole, in its old version.
-  res.set_content_provider(
-      size, "application/octet-stream",
-      [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        if (file->buffer.empty()) file->buffer.resize(kChunkBytes);
-        const std::size_t want = std::min(length, file->buffer.size());
-        ssize_t got;
-        do {
-          got = ::pread(file->fd, file->buffer.data(), want, static_cast<off_t>(offset));
-        } while (got < 0 && errno == EINTR);
-        // A file that shrank under us ends the answer early; the client sees it incomplete.
-        if (got <= 0) return false;
-        return sink.write(file->buffer.data(), static_cast<std::size_t>(got));
-      },
-      [file](bool) {});
+  res.headers.emplace_back("Content-Type", "application/octet-stream");
+  res.file = std::move(file);
+  return res;
 }
 
 }  // namespace
@@ -70,16 +63,14 @@ void ServeFile(const std::filesystem::path& folder, const httplib::Request& req,
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.front() == '.') return false;
-  return std::none_of(name.begin(), name.end(),
-                      [](char c) { return c == '/' || c == '\\' || c == '\0'; });
+  return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; });
 }
 
-void AddContentRoutes(httplib::Server& server, const std::filesystem::path& contentDir) {
+void AddContentRoutes(HttpFront& front, const std::filesystem::path& contentDir) {
   const std::filesystem::path folder = contentDir / "bk";
-  // Everything after /bk/ is captured so that a bad name is refused rather than unmatched.
-  server.Get(R"(/bk/(.*))", [folder](const httplib::Request& req, httplib::Response& res) {
-    ServeFile(folder, req, res);
-  });
+  // Everything after /bk/ is taken so that a bad name is refused rather than unmatched.
+  front.Route("GET", std::string(kPrefix), true,
+              [folder](HttpRequest& req, HttpReply reply) { reply(ServeFile(folder, req)); });
 }
 
 }  // namespace arbook

@@ -45,7 +45,10 @@ class PostgresAccountStore : public AccountStore {
     // unique violation on the catalogue and finds the table there on its second try.
     for (int attempt = 0; attempt < 2; ++attempt) {
       Result r(PQexec(conn_, kAccountSchema));
-      if (r.ok()) return true;
+      if (r.ok()) {
+        Result index(PQexec(conn_, kPostgresEmailIndex));
+        if (index.ok()) return true;
+      }
       if (attempt == 1 && error) *error = std::string("cannot create the account table: ") + PQerrorMessage(conn_);
     }
     return false;
@@ -56,27 +59,34 @@ class PostgresAccountStore : public AccountStore {
     const std::string verified = a.verified ? "1" : "0";
     Result r = Exec(
         "INSERT INTO accounts (id, password_hash, name, email, verified, registered_at)"
-        " VALUES ($1, $2, $3, $4, $5::integer, $6)",
+        " VALUES ($1, $2, $3, $4, $5::text::integer, $6)",
         {&a.id, &a.passwordHash, &a.name, &a.email, &verified, &a.registeredAt});
     if (r.ok()) return AddResult::Added;
     if (r.SqlState() != "23505") return AddResult::Failed;
     Result byId = Exec("SELECT 1 FROM accounts WHERE id = $1", {&a.id});
+    if (!byId.ok()) return AddResult::Failed;
     return byId.rows() > 0 ? AddResult::IdUsed : AddResult::EmailUsed;
   }
 
-  std::optional<Account> Find(const std::string& id) override {
+  StoreStatus Lookup(const std::string& id, Account& a) override {
     std::lock_guard lock(mutex_);
     Result r =
         Exec("SELECT id, password_hash, name, email, verified, registered_at FROM accounts WHERE id = $1", {&id});
-    if (!r.ok() || r.rows() != 1) return std::nullopt;
-    Account a;
+    if (!r.ok()) return StoreStatus::Unavailable;
+    if (r.rows() != 1) return StoreStatus::Missing;
     a.id = r.Text(0, 0);
     a.passwordHash = r.Text(0, 1);
     a.name = r.Text(0, 2);
     a.email = r.Text(0, 3);
     a.verified = r.Text(0, 4) != "0";
     a.registeredAt = r.Text(0, 5);
-    return a;
+    return StoreStatus::Ok;
+  }
+
+  bool SetPasswordHash(const std::string& id, const std::string& hash) override {
+    std::lock_guard lock(mutex_);
+    Result r = Exec("UPDATE accounts SET password_hash = $1 WHERE id = $2", {&hash, &id});
+    return r.ok() && std::strcmp(PQcmdTuples(r.res), "1") == 0;
   }
 
   bool RecordLogin(const std::string& id, const std::string& title, const std::string& deviceCode,
@@ -102,17 +112,23 @@ class PostgresAccountStore : public AccountStore {
   }
 
  private:
+  // Every parameter goes as text in binary form, which libpq sends with its length: in text
+  // form libpq would take each value up to its first NUL. The server checks the bytes as
+  // UTF-8 and refuses a NUL, so nothing is ever cut silently.
   Result Exec(const char* sql, std::vector<const std::string*> params) {
+    constexpr Oid kTextType = 25;
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
+    std::vector<Oid> types;
     for (const std::string* p : params) {
-      values.push_back(p->c_str());
+      values.push_back(p->data());
       lengths.push_back(static_cast<int>(p->size()));
-      formats.push_back(0);
+      formats.push_back(1);
+      types.push_back(kTextType);
     }
     for (int attempt = 0;; ++attempt) {
-      PGresult* res = PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
-                                   formats.data(), 0);
+      PGresult* res = PQexecParams(conn_, sql, static_cast<int>(values.size()), types.data(), values.data(),
+                                   lengths.data(), formats.data(), 0);
       if (PQstatus(conn_) == CONNECTION_OK || attempt == 1) return Result(res);
       PQclear(res);
       PQreset(conn_);

@@ -7,9 +7,11 @@ namespace arbook {
 const char* const kServerUsage =
     "usage: arbook-server --host HOST --port N --content DIR [--db FILE] [--verify-on-register]\n"
     "                     [--read-timeout S] [--write-timeout S] [--keep-alive-timeout S]\n"
-    "                     [--max-request-bytes N] [--max-connections N] [--max-connections-per-address N]\n"
-    "                     [--hash-slots N]\n"
-    "                     [--login-fails-per-id N] [--login-fails-per-address N] [--cheap-hash]\n"
+    "                     [--max-header-bytes N] [--max-request-bytes N] [--min-body-rate N]\n"
+    "                     [--max-connections N] [--max-connections-per-address N]\n"
+    "                     [--hash-slots N] [--io-threads N]\n"
+    "                     [--login-fails-per-id N] [--login-fails-per-address N] [--login-delay-ms N]\n"
+    "                     [--trusted-proxy ADDRESS]... [--cheap-hash]\n"
     "       arbook-server verify --db FILE ID\n";
 
 namespace {
@@ -58,7 +60,9 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
                             a == "--read-timeout" || a == "--write-timeout" || a == "--keep-alive-timeout" ||
                             a == "--max-request-bytes" || a == "--max-connections" ||
                             a == "--max-connections-per-address" || a == "--hash-slots" || a == "--login-fails-per-id" ||
-                            a == "--login-fails-per-address";
+                            a == "--login-fails-per-address" || a == "--max-header-bytes" ||
+                            a == "--min-body-rate" || a == "--io-threads" || a == "--login-delay-ms" ||
+                            a == "--trusted-proxy";
     if (takesValue && i + 1 >= args.size()) return Fail("missing value for " + a);
     long long n = 0;
     auto number = [&](long long min, long long max) {
@@ -88,6 +92,21 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& args) {
     } else if (a == "--max-request-bytes") {
       if (!number(1024, 1LL << 30)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxRequestBytes = static_cast<std::size_t>(n);
+    } else if (a == "--trusted-proxy") {
+      r.options.trustedProxies.push_back(args[++i]);
+      if (r.options.trustedProxies.back().empty()) return Fail("empty value for --trusted-proxy");
+    } else if (a == "--max-header-bytes") {
+      if (!number(1024, 1 << 20)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.maxHeaderBytes = static_cast<std::size_t>(n);
+    } else if (a == "--min-body-rate") {
+      if (!number(1, 1LL << 30)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.minBodyBytesPerSecond = static_cast<std::size_t>(n);
+    } else if (a == "--io-threads") {
+      if (!number(1, 256)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.ioThreads = static_cast<int>(n);
+    } else if (a == "--login-delay-ms") {
+      if (!number(0, 5000)) return Fail("bad value for " + a + ": " + args[i]);
+      r.options.loginDelayMilliseconds = static_cast<int>(n);
     } else if (a == "--max-connections") {
       if (!number(1, 65536)) return Fail("bad value for " + a + ": " + args[i]);
       r.options.maxConnections = static_cast<int>(n);

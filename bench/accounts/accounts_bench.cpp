@@ -82,7 +82,12 @@ double TimeLogins(int port, const Args& a) {
             "/appgate_api/login.php",
             httplib::Params{
                 {"user_id", "bench01"}, {"user_pwd", "bench password"}, {"title", "bk"}, {"device_code", "bench"}});
-        if (res && res->body.rfind("Login Successfully ", 0) == 0) ++good;
+        if (res && res->body.rfind("Login Successfully ", 0) == 0) {
+          ++good;
+        } else {
+          std::fprintf(stderr, "login: %s\n", res ? (std::to_string(res->status) + " " + res->body).c_str()
+                                                   : httplib::to_string(res.error()).c_str());
+        }
       }
     });
   }
@@ -114,7 +119,10 @@ bool RunStore(const std::string& label, const std::string& db, const fs::path& c
   o.verifyOnRegister = true;
   o.loginFailsPerId = 0;
   o.loginFailsPerAddress = 0;
-  o.maxConnectionsPerAddress = a.clients;  // every client is on 127.0.0.1
+  // Every client is on 127.0.0.1, and a loaded machine may keep a client from sending its
+  // next login for a while: neither bound is what this measures.
+  o.maxConnectionsPerAddress = 2 * a.clients;
+  o.keepAliveTimeoutSeconds = 30;
   arbook::ArbookServer server(o);
   std::string error;
   if (!server.Start(&error)) {

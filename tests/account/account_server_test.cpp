@@ -2,6 +2,7 @@
 // e-mail verification state, what is stored (hashes only, values literally, the last login's
 // title and device code), the limits, and concurrent logins.
 #include <httplib.h>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,6 +35,10 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
     }
   }
   void Start(bool verifyOnRegister, int failsPerId = 10, int failsPerAddress = 30) {
+    Start(verifyOnRegister, failsPerId, failsPerAddress, [](ServerOptions&) {});
+  }
+  template <class Adjust>
+  void Start(bool verifyOnRegister, int failsPerId, int failsPerAddress, Adjust adjust) {
     ServerOptions o;
     o.content = dir.path();
     o.db = db;
@@ -41,6 +46,7 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
     o.cheapHash = true;
     o.loginFailsPerId = failsPerId;
     o.loginFailsPerAddress = failsPerAddress;
+    adjust(o);
     server = std::make_unique<ArbookServer>(o);
     std::string error;
     ASSERT_TRUE(server->Start(&error)) << error;
@@ -48,6 +54,12 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
   std::string Post(const std::string& page, const httplib::Params& form) {
     httplib::Client client("127.0.0.1", server->port());
     auto res = client.Post(("/appgate_api/" + page).c_str(), form);
+    return res ? res->body : std::string("<no answer>");
+  }
+  // A form body as given, percent escapes and all, so that any bytes can be sent.
+  std::string PostRaw(const std::string& page, const std::string& body) {
+    httplib::Client client("127.0.0.1", server->port());
+    auto res = client.Post(("/appgate_api/" + page).c_str(), body, "application/x-www-form-urlencoded");
     return res ? res->body : std::string("<no answer>");
   }
   std::string Register(const std::string& id, const std::string& pw, const std::string& name,
@@ -206,13 +218,76 @@ TEST_P(AccountServerTest, FailedLoginsAreLimitedPerAddress) {
 }
 
 TEST(LoginLimiterTest, FailuresAgeOutAfterTheWindow) {
-  LoginLimiter limiter(2, 0, std::chrono::seconds(60));
+  LoginLimiter::Limits limits;
+  limits.perIdAndAddress = 2;
+  limits.perAddress = 0;
+  limits.perId = 0;
+  LoginLimiter limiter(limits);
   const auto t0 = LoginLimiter::Clock::time_point{} + std::chrono::hours(1);
-  limiter.Failed("a", "1.2.3.4", t0);
-  limiter.Failed("a", "1.2.3.4", t0 + std::chrono::seconds(30));
-  EXPECT_FALSE(limiter.Allowed("a", "1.2.3.4", t0 + std::chrono::seconds(59)));
-  EXPECT_TRUE(limiter.Allowed("a", "1.2.3.4", t0 + std::chrono::seconds(60)));
-  EXPECT_TRUE(limiter.Allowed("b", "1.2.3.4", t0 + std::chrono::seconds(31)));
+  for (auto t : {t0, t0 + std::chrono::seconds(30)}) {
+    ASSERT_FALSE(limiter.Admit("a", "1.2.3.4", t).refused);
+    limiter.Failed("a", "1.2.3.4", t);
+  }
+  EXPECT_TRUE(limiter.Admit("a", "1.2.3.4", t0 + std::chrono::seconds(59)).refused);
+  EXPECT_FALSE(limiter.Admit("a", "1.2.3.4", t0 + std::chrono::seconds(60)).refused);
+  EXPECT_FALSE(limiter.Admit("b", "1.2.3.4", t0 + std::chrono::seconds(31)).refused);
+}
+
+// The wait before each attempt of one ID from one address: doubling from the first delay,
+// never past 5 s, and a refusal at once when the limit is reached.
+TEST(LoginLimiterTest, DelaysGrowToTheCapThenRefuse) {
+  LoginLimiter::Limits limits;
+  limits.perIdAndAddress = 10;
+  limits.perAddress = 0;
+  limits.perId = 0;
+  LoginLimiter limiter(limits);
+  const auto t0 = LoginLimiter::Clock::time_point{} + std::chrono::hours(1);
+  const std::vector<int> expectedMs = {0, 250, 500, 1000, 2000, 4000, 5000, 5000, 5000, 5000};
+  for (std::size_t i = 0; i < expectedMs.size(); ++i) {
+    const auto d = limiter.Admit("mina01", "10.0.0.1", t0);
+    ASSERT_FALSE(d.refused) << i;
+    EXPECT_EQ(d.delay.count(), expectedMs[i]) << "attempt " << i;
+    limiter.Failed("mina01", "10.0.0.1", t0);
+  }
+  EXPECT_TRUE(limiter.Admit("mina01", "10.0.0.1", t0).refused);
+  // Another address guessing the same ID starts from nothing but the ID's slow-down.
+  const auto other = limiter.Admit("mina01", "10.0.0.2", t0);
+  EXPECT_FALSE(other.refused);
+}
+
+TEST(LoginLimiterTest, FailuresOfAnIdFromManyAddressesOnlySlowItsOwner) {
+  LoginLimiter::Limits limits;
+  limits.perIdAndAddress = 3;
+  limits.perAddress = 100;
+  limits.perId = 10;
+  LoginLimiter limiter(limits);
+  for (int a = 0; a < 10; ++a) {
+    const std::string address = "10.0.0." + std::to_string(a);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_FALSE(limiter.Admit("mina01", address).refused);
+      limiter.Failed("mina01", address);
+    }
+    EXPECT_TRUE(limiter.Admit("mina01", address).refused) << address;
+  }
+  const auto owner = limiter.Admit("mina01", "192.0.2.1");
+  EXPECT_FALSE(owner.refused) << "thirty failures elsewhere never lock the owner out";
+  EXPECT_EQ(owner.delay, limits.idDelay);
+  limiter.Succeeded("mina01", "192.0.2.1");
+}
+
+TEST(LoginLimiterTest, DroppedAttemptsCountForNothing) {
+  LoginLimiter::Limits limits;
+  limits.perIdAndAddress = 3;
+  limits.perAddress = 3;
+  limits.perId = 3;
+  LoginLimiter limiter(limits);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_FALSE(limiter.Admit("a", "10.0.0.1").refused);
+    limiter.Dropped("a", "10.0.0.1");
+  }
+  EXPECT_EQ(limiter.Admit("a", "10.0.0.1").delay.count(), 0) << "attempts the store could not decide leave no trace";
+  limiter.Failed("a", "10.0.0.1");
+  EXPECT_EQ(limiter.Admit("a", "10.0.0.1").delay.count(), 250);
 }
 
 TEST_P(AccountServerTest, TwoHundredConcurrentLoginsAllSucceed) {
@@ -311,6 +386,119 @@ TEST(HashGateTest, NoMoreHoldersThanSlots) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(most.load(), 2);
+}
+
+}  // namespace
+}  // namespace arbook::test
+
+namespace arbook::test {
+namespace {
+
+// Bytes that are not clean UTF-8 text are refused before either store sees them, with the
+// same answer from both; clean non-ASCII text is kept exactly.
+TEST_P(AccountServerTest, NulAndInvalidUtf8AreRefusedAlikeBeforeTheStore) {
+  Start(true, 100, 100);
+  ASSERT_EQ(Register("victim1", "right", "Victim", "victim@example.org"), "Successfully Registered User");
+  struct Case {
+    const char* page;
+    std::string body;  // percent-encoded form
+    const char* answer;
+  };
+  const std::string reg = "title=bk&submitted=submit&";
+  const std::vector<Case> cases = {
+      {"register.php", reg + "username=kid%00junk&password=pw&name=Kid&email=kid@example.org", "Invalid ID format"},
+      {"register.php", reg + "username=kid%C3%A4x&password=pw&name=Kid&email=kid@example.org", "Invalid ID format"},
+      {"register.php", reg + "username=kid7&password=pw%00x&name=Kid&email=kid@example.org",
+       "Password has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=%C3%28&name=Kid&email=kid@example.org",
+       "Password has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=pw&name=Kid%00&email=kid@example.org",
+       "Name has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=pw&name=%FF&email=kid@example.org",
+       "Name has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=pw&name=%C0%AF&email=kid@example.org",
+       "Name has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=pw&name=%ED%A0%80&email=kid@example.org",
+       "Name has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=pw&name=%F4%90%80%80&email=kid@example.org",
+       "Name has characters that cannot be used"},
+      {"register.php", reg + "username=kid7&password=pw&name=Kid&email=kid%00@example.org",
+       "Please enter a valid email value"},
+      {"register.php", reg + "username=kid7&password=pw&name=Kid&email=k%E9@example.org",
+       "Please enter a valid email value"},
+      {"login.php", "user_id=victim1%00junk&user_pwd=right&title=bk&device_code=d", "Wrong UserID"},
+      {"login.php", "user_id=victim1%FF&user_pwd=right&title=bk&device_code=d", "Wrong UserID"},
+      {"login.php", "user_id=victim1&user_pwd=right%00junk&title=bk&device_code=d", "Wrong Password"},
+      {"login.php", "user_id=victim1&user_pwd=%C3%28&title=bk&device_code=d", "Wrong Password"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PostRaw(c.page, c.body), c.answer) << c.body;
+  EXPECT_FALSE(server->accounts().Find("kid7"));
+  // Clean text outside ASCII is stored and given back byte for byte.
+  ASSERT_EQ(PostRaw("register.php", reg + "username=kid8&password=p%C3%A4ss&name=M%C3%AFn%E2%82%AC&email=k8@example.org"),
+            "Successfully Registered User");
+  const std::string ok = PostRaw("login.php", "user_id=kid8&user_pwd=p%C3%A4ss&title=bk&device_code=%FF");
+  EXPECT_NE(ok.find("User Name: M\xC3\xAFn\xE2\x82\xAC\n"), std::string::npos) << ok;
+  EXPECT_EQ(server->accounts().LastLogin("kid8"), std::make_pair(std::string("bk"), std::string()))
+      << "a device code that is not clean text is kept as empty";
+}
+
+TEST_P(AccountServerTest, EmailUniquenessIgnoresCaseWhileIdsStayExact) {
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "Mina.Park@Example.ORG"), "Successfully Registered User");
+  EXPECT_EQ(Register("kid777", "pw", "Kid", "mina.park@example.org"), "This email is already registered");
+  EXPECT_EQ(Register("kid778", "pw", "Kid", "MINA.PARK@EXAMPLE.ORG"), "This email is already registered");
+  EXPECT_EQ(Register("Mina01", "pw", "Other", "other@example.org"), "Successfully Registered User");
+  EXPECT_EQ(Login("MINA01", "pw"), "Wrong UserID");
+  EXPECT_EQ(Login("Mina01", "pw").rfind("Login Successfully ", 0), 0u);
+}
+
+TEST_P(AccountServerTest, ALoginOnAWeakerHashRehashesIt) {
+  Start(true);  // the lowest cost
+  ASSERT_EQ(Register("mina01", "Open Sesame", "Mina", "mina@example.org"), "Successfully Registered User");
+  const std::string weak = server->accounts().Find("mina01")->passwordHash;
+  server->Stop();
+  server.reset();
+  Start(true, 10, 30, [](ServerOptions& o) { o.cheapHash = false; });
+  EXPECT_EQ(Login("mina01", "wrong"), "Wrong Password");
+  EXPECT_EQ(server->accounts().Find("mina01")->passwordHash, weak) << "only a right password rehashes";
+  EXPECT_EQ(Login("mina01", "Open Sesame").rfind("Login Successfully ", 0), 0u);
+  const std::string strong = server->accounts().Find("mina01")->passwordHash;
+  EXPECT_NE(strong, weak);
+  EXPECT_EQ(crypto_pwhash_str_needs_rehash(strong.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                           crypto_pwhash_MEMLIMIT_INTERACTIVE),
+            0)
+      << strong;
+  EXPECT_EQ(Login("mina01", "Open Sesame").rfind("Login Successfully ", 0), 0u);
+}
+
+TEST_P(AccountServerTest, CredentialsAreTakenFromTheFormBodyOnly) {
+  Start(true);
+  ASSERT_EQ(Register("mina01", "pw", "Mina", "mina@example.org"), "Successfully Registered User");
+  httplib::Client client("127.0.0.1", server->port());
+  auto both = client.Post("/appgate_api/login.php?user_id=mina01&user_pwd=pw", "", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->body, "Wrong UserID");
+  auto half = client.Post("/appgate_api/login.php?user_pwd=pw", "user_id=mina01", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->body, "Wrong Password");
+  auto reg = client.Post("/appgate_api/register.php?username=kid777&password=pw&name=K&email=k@example.org", "",
+                         "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reg);
+  EXPECT_EQ(reg->body, "ID Empty");
+}
+
+TEST_P(AccountServerTest, MaxRequestBytesLimitsTheBody) {
+  Start(true, 10, 30, [](ServerOptions& o) { o.maxRequestBytes = 64 * 1024; });
+  httplib::Client client("127.0.0.1", server->port());
+  const httplib::Params form{{"username", "kid8"}, {"password", "pw"}, {"name", std::string(20 * 1024, 'n')},
+                             {"email", "n@example.org"}};
+  auto fits = client.Post("/appgate_api/register.php", form);
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->status, 200);
+  EXPECT_EQ(fits->body, "Name is too long");
+  auto over = client.Post("/appgate_api/register.php", std::string(64 * 1024 + 1, 'x'), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(over);
+  EXPECT_EQ(over->status, 413);
 }
 
 }  // namespace

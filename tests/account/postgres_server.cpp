@@ -58,16 +58,32 @@ bool PostgresServer::Start() {
   // Another test program may take the free port first; then try another.
   for (int attempt = 0; attempt < 3; ++attempt) {
     port_ = UnusedPort();
-    const std::string opts = "-p " + std::to_string(port_) + " -k " + dir_ +
-                             " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
-    failure_ =
-        Run("'" + bin_ + "/pg_ctl' -D '" + data + "' -w -t 60 -l '" + dir_ + "/server.log' -o '" + opts + "' start");
+    failure_ = StartOnPort();
     if (failure_.empty()) {
       running_ = true;
       return true;
     }
   }
   return false;
+}
+
+std::string PostgresServer::StartOnPort() {
+  const std::string opts = "-p " + std::to_string(port_) + " -k " + dir_ +
+                           " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+  return Run("'" + bin_ + "/pg_ctl' -D '" + dir_ + "/data' -w -t 60 -l '" + dir_ + "/server.log' -o '" + opts +
+             "' start");
+}
+
+bool PostgresServer::Halt() {
+  if (!running_) return false;
+  running_ = !Run("'" + bin_ + "/pg_ctl' -D '" + dir_ + "/data' -m fast -w stop").empty();
+  return !running_;
+}
+
+bool PostgresServer::Resume() {
+  if (running_) return true;
+  running_ = StartOnPort().empty();
+  return running_;
 }
 
 PostgresServer::~PostgresServer() {

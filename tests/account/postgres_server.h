@@ -16,11 +16,16 @@ class PostgresServer {
   // A connection address of a new, empty database.
   std::string NewDatabase();
   const std::string& failure() const { return failure_; }
+  // Stops the server (fast shutdown, connections dropped) and starts it again on the same
+  // port, for tests of a store outage. True when it worked.
+  bool Halt();
+  bool Resume();
 
  private:
   PostgresServer();
   bool Start();
   std::string Run(const std::string& command);
+  std::string StartOnPort();
 
   std::string dir_;
   std::string bin_;

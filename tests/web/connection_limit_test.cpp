@@ -345,6 +345,36 @@ TEST_F(ConnectionLimitTest, FailedLoginsAreCountedPerRealClientAddress) {
   EXPECT_EQ(body(RawExchangeFrom("127.0.0.1", port(), login)), "Wrong UserID");
 }
 
+// Behind a trusted proxy the client is the last X-Forwarded-For entry; from anyone else the
+// header is ignored, so a client cannot pick the address it is counted under.
+TEST(ProxiedClientAddressTest, OnlyATrustedProxyNamesTheClient) {
+  ScratchDir scratch;
+  ServerOptions options;
+  options.content = scratch.path();
+  options.cheapHash = true;
+  options.loginFailsPerAddress = 2;
+  options.loginDelayMilliseconds = 10;
+  options.trustedProxies = {"127.0.0.5"};
+  ArbookServer server(options);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  auto login = [&](const std::string& from, const std::string& forwarded) {
+    const std::string form = "user_id=nobody&user_pwd=x";
+    const std::string answer = RawExchangeFrom(
+        from, server.port(),
+        "POST /appgate_api/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + forwarded +
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) +
+            "\r\n\r\n" + form);
+    return answer.substr(answer.find("\r\n\r\n") + 4);
+  };
+  const std::string tooMany = "Too many attempts. Please wait a minute.";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(login("127.0.0.5", "X-Forwarded-For: 203.0.113.9, 10.0.0.1\r\n"), "Wrong UserID");
+  EXPECT_EQ(login("127.0.0.5", "X-Forwarded-For: 10.0.0.1\r\n"), tooMany);
+  EXPECT_EQ(login("127.0.0.5", "X-Forwarded-For: 10.0.0.1, 10.0.0.2\r\n"), "Wrong UserID") << "another client";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(login("127.0.0.6", "X-Forwarded-For: 10.0.0.3\r\n"), "Wrong UserID");
+  EXPECT_EQ(login("127.0.0.6", "X-Forwarded-For: 10.0.0.4\r\n"), tooMany) << "counted by its own address";
+}
+
 struct AddressCase {
   const char* name;
   int family;
