@@ -44,7 +44,9 @@ TEST(LineChannelTest, ASinkReplacedWhileThreadsWriteIsNeverCalledAfterwards) {
     });
     if (!sinks.empty()) sinks.back()->retired = true;
     sinks.push_back(std::move(next));
-    std::this_thread::yield();
+    // Each sink hears a line before the next replaces it, so writers are mid-line at every swap
+    // however the threads are scheduled.
+    while (c->lines.load() == 0) std::this_thread::yield();
   }
   channel.SetSink(nullptr);
   sinks.back()->retired = true;
@@ -58,7 +60,7 @@ TEST(LineChannelTest, ASinkReplacedWhileThreadsWriteIsNeverCalledAfterwards) {
     EXPECT_EQ(s->afterRetired.load(), 0);
     total += s->lines.load();
   }
-  EXPECT_GT(total, 0);
+  EXPECT_GE(total, kSwaps);
 }
 
 TEST(LineChannelTest, ASinkMayWriteToItsOwnChannelAndClearIt) {
