@@ -11,9 +11,9 @@ namespace arbook::desktop {
 
 namespace {
 
-bool Mixable(const AudioClip& clip) {
+bool Mixable(const AudioClip& clip, const std::vector<float>& samples) {
   return clip.samples() > 0 && clip.channels() > 0 && clip.frequency() > 0 &&
-         clip.data().size() >= static_cast<std::size_t>(clip.samples()) * clip.channels();
+         samples.size() >= static_cast<std::size_t>(clip.samples()) * clip.channels();
 }
 
 double Distance(double a, double b, double length, bool loop) {
@@ -27,9 +27,11 @@ void AudioMixer::Submit(std::vector<AudioVoice> voices) {
   std::vector<Playing> next;
   next.reserve(voices.size());
   for (AudioVoice& v : voices) {
-    if (!v.clip || !Mixable(*v.clip)) continue;
+    if (!v.clip) continue;
+    std::shared_ptr<const std::vector<float>> samples = v.clip->Samples();
+    if (!Mixable(*v.clip, *samples)) continue;
     const double frame = v.position * v.clip->frequency();
-    next.push_back({v.id, std::move(v.clip), frame, frame, v.volume, v.loop, false});
+    next.push_back({v.id, std::move(v.clip), std::move(samples), frame, frame, v.volume, v.loop, false});
   }
   {
     std::lock_guard lock(mutex_);
@@ -64,7 +66,7 @@ void AudioMixer::Mix(float* out, int frames) {
 
 void AudioMixer::MixOne(Playing& v, float* out, int frames) const {
   const AudioClip& clip = *v.clip;
-  const std::vector<float>& data = clip.data();
+  const std::vector<float>& data = *v.samples;
   const int channels = clip.channels();
   const int length = clip.samples();
   const double step = static_cast<double>(clip.frequency()) / rate_;

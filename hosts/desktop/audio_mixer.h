@@ -50,6 +50,8 @@ class AudioMixer {
   struct Playing {
     std::uintptr_t id;
     AudioClipPtr clip;
+    // The clip's samples as they were handed over; the main thread may write the clip's own.
+    std::shared_ptr<const std::vector<float>> samples;
     double frame;      // in clip frames
     double submitted;  // where the source said it was, in clip frames
     float volume;

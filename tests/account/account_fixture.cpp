@@ -1,4 +1,5 @@
 #include "account_fixture.h"
+#include "common/tap.h"
 
 #include <httplib.h>
 
@@ -134,14 +135,8 @@ bool AccountFixture::RunUntil(const std::function<bool()>& done, std::chrono::mi
 }
 
 void AccountFixture::Tap(Object* obj) {
-  ASSERT_NE(obj, nullptr);
-  const Vector2 p = RectTransformOf(obj)->ScreenRect().center();
-  engine->input().SetPointer(p, true);
-  Step();
-  engine->input().SetPointer(p, false);
-  Step();
   // The bound operation runs as a zero-delay call in the next frame.
-  Step();
+  TapObject(engine->input(), obj, [this] { Step(); }, 1);
 }
 
 void AccountFixture::PressBack() {

@@ -10,6 +10,7 @@
 #include "arrows/include_check.h"
 #include "arrows/include_table.h"
 #include "arrows/link_check.h"
+#include "arrows/unused_arrows.h"
 
 namespace arbook::arrows {
 namespace {
@@ -36,8 +37,20 @@ TEST(ArrowsTest, TheTreeKeepsItsIncludeTable) {
   IncludeReport report = CheckIncludes(repo, table, "app/include_rules.txt");
   EXPECT_TRUE(report.problems.empty()) << Joined(report.problems);
   // A table whose trees were empty or unread would pass by reading nothing.
-  for (const char* tree : {"app", "hosts", "server", "tools"}) EXPECT_GT(report.filesPerTree[tree], 0) << tree;
+  for (const char* tree : {"app", "hosts", "server", "tools", "tests", "bench"})
+    EXPECT_GT(report.filesPerTree[tree], 0) << tree;
   EXPECT_GT(report.includesRead, report.filesRead);
+}
+
+// Every arrow of the table is one some include or link takes: the rows say what each folder
+// uses, and no more.
+TEST(ArrowsTest, EveryArrowOfTheTableIsUsed) {
+  const fs::path repo = ARBOOK_SOURCE_DIR;
+  IncludeTable table = IncludeTable::Parse(ReadFile(repo / "app/include_rules.txt"));
+  IncludeReport report = CheckIncludes(repo, table, "app/include_rules.txt");
+  const std::vector<std::string> unused =
+      UnusedArrows(table, report, ReadFile(ARBOOK_TARGET_LINKS), "app/include_rules.txt");
+  EXPECT_TRUE(unused.empty()) << Joined(unused);
 }
 
 // What each library and program links, as the build configured it.
@@ -113,6 +126,68 @@ TEST_F(IncludeFixture, AllowedIncludesPass) {
   EXPECT_EQ(report.problems, std::vector<std::string>{});
   EXPECT_EQ(report.filesRead, 8);
   EXPECT_EQ(report.includesRead, 9);
+}
+
+// The layers of the platform, the way the compiler sees them: app/ is on the angle-bracket
+// search path, so <platform/ui/font.h> is the project's file, while <vector> is none of it.
+constexpr const char* kLayerTable = R"(check app
+root app
+app/platform/engine:
+app/platform/ui: app/platform/engine
+)";
+const std::vector<File> kLayerTree = {
+    {"app/platform/engine/object.h", "#pragma once\n#include <vector>\n#include <object_extra.h>\n"},
+    {"app/platform/ui/font.h", "#pragma once\n#include <platform/engine/object.h>\n#include \"font_face.h\"\n"},
+    {"app/platform/ui/font_face.h", "#pragma once\n"},
+};
+
+TEST_F(IncludeFixture, AngleBracketIncludesOfTheProjectAreHeldToTheTable) {
+  for (const File& f : kLayerTree) Write(f);
+  IncludeReport clean = CheckIncludes(root, IncludeTable::Parse(kLayerTable), "rules");
+  EXPECT_EQ(clean.problems, std::vector<std::string>{});
+  // <vector> and <object_extra.h> find no file of the project (an angle bracket is not looked
+  // up beside the file), so they are not counted.
+  EXPECT_EQ(clean.includesRead, 2);
+
+  Write({"app/platform/engine/planted.cpp", "#include <platform/ui/font.h>\n"});
+  IncludeReport planted = CheckIncludes(root, IncludeTable::Parse(kLayerTable), "rules");
+  EXPECT_EQ(planted.problems,
+            (std::vector<std::string>{
+                "app/platform/engine/planted.cpp:1: <platform/ui/font.h> reaches app/platform/ui, which "
+                "app/platform/engine may not include (row at line 3 of rules)",
+                "app/platform/engine/planted.cpp:1: loop between folders app/platform/engine -> app/platform/ui -> "
+                "app/platform/engine (app/platform/engine/planted.cpp:1 includes app/platform/ui/font.h; "
+                "app/platform/ui/font.h:2 includes app/platform/engine/object.h)"}))
+      << Joined(planted.problems);
+}
+
+TEST_F(IncludeFixture, ArrowsNoIncludeTakesAreReported) {
+  const std::string table = R"(check lib
+check tool
+root lib
+@base = lib/low lib/spare
+lib/low:
+lib/mid: @base
+lib/top/**: lib/mid lib/top/** lib/low
+tool: lib/**
+lib/spare:
+)";
+  IncludeReport report = Check(table, {});
+  EXPECT_EQ(report.problems, std::vector<std::string>{}) << Joined(report.problems);
+  const IncludeTable parsed = IncludeTable::Parse(table);
+  EXPECT_EQ(UnusedArrows(parsed, report, "", "rules"),
+            (std::vector<std::string>{"rules:6: lib/mid may include lib/spare, which nothing uses",
+                                      "rules:7: lib/top/** may include lib/low, which nothing uses"}));
+  // A target of lib/top that links lib/low directly uses the arrow; one that reaches it only
+  // through a target without sources does not.
+  EXPECT_EQ(UnusedArrows(parsed, report, "lib_low lib/low\nlib_top lib/top lib_low\n", "rules"),
+            (std::vector<std::string>{"rules:6: lib/mid may include lib/spare, which nothing uses"}));
+  EXPECT_EQ(UnusedArrows(parsed, report, "lib_low lib/low\nlib_all - lib_low\nlib_top lib/top lib_all\n", "rules"),
+            (std::vector<std::string>{"rules:6: lib/mid may include lib/spare, which nothing uses",
+                                      "rules:7: lib/top/** may include lib/low, which nothing uses"}));
+  // The fixture's own table uses every arrow it draws.
+  const IncludeReport clean = Check(kTable, {});
+  EXPECT_EQ(UnusedArrows(IncludeTable::Parse(kTable), clean, "", "rules"), std::vector<std::string>{});
 }
 
 struct FaultCase {

@@ -1,4 +1,5 @@
 #include "stage_fixture.h"
+#include "common/tap.h"
 
 #include <random>
 
@@ -77,12 +78,7 @@ void StageFixture::StepSeconds(float seconds) {
 }
 
 void StageFixture::Tap(Object* obj) {
-  ASSERT_NE(obj, nullptr);
-  const Vector2 p = RectTransformOf(obj)->ScreenRect().center();
-  engine->input().SetPointer(p, true);
-  Step();
-  engine->input().SetPointer(p, false);
-  Step();
+  TapObject(engine->input(), obj, [this] { Step(); });
 }
 
 Object* StageFixture::Holder(Enums::CharacterType solo) const {

@@ -1,4 +1,5 @@
 #include "coloring_screen_fixture.h"
+#include "common/tap.h"
 
 #include <random>
 
@@ -64,15 +65,11 @@ void ColoringScreenFixture::StepSeconds(float seconds) {
 }
 
 void ColoringScreenFixture::Tap(Vector2 p) {
-  engine->input().SetPointer(p, true);
-  Step();
-  engine->input().SetPointer(p, false);
-  Step();
+  TapAt(engine->input(), p, [this] { Step(); });
 }
 
 void ColoringScreenFixture::Tap(Object* obj) {
-  ASSERT_NE(obj, nullptr);
-  Tap(RectTransformOf(obj)->ScreenRect().center());
+  TapObject(engine->input(), obj, [this] { Step(); });
 }
 
 void ColoringScreenFixture::PressBack() {

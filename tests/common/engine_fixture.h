@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/canvas.h"
+#include "common/tap.h"
 #include "platform/engine/engine.h"
 #include "platform/media/microphone_poll_hook.h"
 #include "platform/ui/event_system.h"
@@ -75,8 +76,7 @@ class EngineFixture : public ::testing::Test {
   void PointerUp() { PointerUp(engine.input().pointerPosition()); }
   // Down in one frame, up in the next, at the same point.
   void Tap(Vector2 p) {
-    PointerDown(p);
-    PointerUp(p);
+    test::TapAt(engine.input(), p, [this] { Step(); });
   }
   static Vector2 CentreOf(Object* obj) { return RectTransformOf(obj)->ScreenRect().center(); }
   void Tap(Object* obj) { Tap(CentreOf(obj)); }

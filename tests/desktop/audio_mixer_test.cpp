@@ -2,6 +2,8 @@
 // follows the frame snapshots of the engine's sources and video players.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -248,6 +250,42 @@ TEST(AudioMixer, OneShotsSoundOverTheSourceUntilTheirClipEnds) {
   ASSERT_EQ(voices.size(), 1u);
   EXPECT_EQ(voices[0].clip, music);
   EXPECT_EQ(source->oneShots(), (std::vector<std::string>{"jump", "jump"}));
+}
+
+// A clip the microphone is filling may be playing too: the audio thread mixes the samples
+// handed over with the frame's snapshot, so the main thread's writes in between neither race
+// it nor reach the speakers before the next snapshot.
+TEST(AudioMixer, MixesTheSamplesHandedOverWhileTheMainThreadWritesTheClip) {
+  AudioMixer mixer;
+  AudioClipPtr clip = Ramp(4);
+  mixer.Submit({{1, clip, 0, 1, false}});
+  std::fill(clip->data().begin(), clip->data().end(), 0.5f);
+  EXPECT_EQ(MixFrames(mixer, 2), (std::vector<float>{0.01f, 0.01f, 0.02f, 0.02f}));
+  mixer.Submit({{1, clip, 2.0 / kRate, 1, false}});
+  EXPECT_EQ(MixFrames(mixer, 2), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+
+  // The same on two threads, as on a device: the audio thread mixes on while the main thread
+  // records into the clip and hands over a snapshot each frame.
+  AudioClipPtr recording = AudioClip::Create("recording", 4096, 1, kRate);
+  mixer.Submit({{2, recording, 0, 1, true}});
+  std::atomic<bool> stop{false};
+  std::atomic<int> mixes{0};
+  std::thread audio([&] {
+    std::vector<float> out(512);
+    while (!stop.load()) {
+      mixer.Mix(out.data(), 256);
+      mixes.fetch_add(1);
+    }
+  });
+  for (int frame = 0; frame < 200; ++frame) {
+    std::vector<float>& samples = recording->data();
+    for (std::size_t i = 0; i < samples.size(); i += 7) samples[i] = static_cast<float>(frame % 10) / 10;
+    mixer.Submit({{2, recording, 0, 1, true}});
+  }
+  while (mixes.load() < 10) std::this_thread::yield();
+  stop = true;
+  audio.join();
+  EXPECT_GE(mixes.load(), 10);
 }
 
 }  // namespace

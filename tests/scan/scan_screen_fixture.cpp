@@ -1,4 +1,5 @@
 #include "scan_screen_fixture.h"
+#include "common/tap.h"
 
 #include <chrono>
 #include <fstream>
@@ -107,13 +108,8 @@ bool ScanScreenFixture::StepUntil(const std::function<bool()>& done) {
 void ScanScreenFixture::Tap(Object* obj) {
   ASSERT_NE(obj, nullptr);
   ASSERT_TRUE(obj->activeInHierarchy()) << obj->name << " is not shown";
-  const Vector2 p = RectTransformOf(obj)->ScreenRect().center();
-  engine->input().SetPointer(p, true);
-  Step();
-  engine->input().SetPointer(p, false);
-  Step();
   // Actions bound by name run in the frame after the click.
-  Step();
+  TapObject(engine->input(), obj, [this] { Step(); }, 1);
 }
 
 void ScanScreenFixture::Touch() {

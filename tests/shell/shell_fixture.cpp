@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "common/tap.h"
 
 #include <random>
 
@@ -74,13 +75,7 @@ Object* ShellFixture::Find(Object* root, const std::string& name) {
 }
 
 void ShellFixture::Tap(Object* obj) {
-  ASSERT_NE(obj, nullptr);
-  ASSERT_NE(RectTransformOf(obj), nullptr);
-  Vector2 p = RectTransformOf(obj)->ScreenRect().center();
-  engine->input().SetPointer(p, true);
-  Step();
-  engine->input().SetPointer(p, false);
-  Step();
+  TapObject(engine->input(), obj, [this] { Step(); });
 }
 
 void ShellFixture::RegisterRecoloured(const std::string& name, std::function<std::unique_ptr<Object>()> build,

@@ -1,6 +1,28 @@
 #include "platform/engine/handle.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 namespace arbook {
+namespace {
+
+std::thread::id MainThread() {
+  static const std::thread::id id = std::this_thread::get_id();
+  return id;
+}
+
+// Noted while the program starts, on the thread that runs main().
+const bool kMainThreadNoted = (MainThread(), true);
+
+}  // namespace
+
+bool HandleTable::OnMainThread() { return std::this_thread::get_id() == MainThread(); }
+
+void HandleTable::UsedOffTheMainThread() {
+  std::fprintf(stderr, "handle table used off the main thread\n");
+  std::abort();
+}
 
 std::vector<HandleTable::Slot>& HandleTable::slots() {
   static std::vector<Slot> s(1);  // slot 0 is the "never set" id
@@ -13,6 +35,7 @@ std::vector<std::uint32_t>& HandleTable::freeSlots() {
 }
 
 HandleTable::Id HandleTable::Register(Handled* target) {
+  CheckThread();
   auto& s = slots();
   auto& f = freeSlots();
   std::uint32_t index;
@@ -28,6 +51,7 @@ HandleTable::Id HandleTable::Register(Handled* target) {
 }
 
 void HandleTable::Release(Id id) {
+  CheckThread();
   auto& s = slots();
   if (id.slot == 0 || id.slot >= s.size() || s[id.slot].generation != id.generation) return;
   s[id.slot].target = nullptr;

@@ -23,13 +23,27 @@ class HandleTable {
   static Id Register(Handled* target);
   static void Release(Id id);
   static Handled* Resolve(Id id) {
+    CheckThread();
     if (id.slot == 0 || id.slot >= slots().size()) return nullptr;
     const Slot& s = slots()[id.slot];
     return s.generation == id.generation ? s.target : nullptr;
   }
   static std::size_t LiveCount();
 
+  // The table is the main thread's alone (scene objects live there); in debug builds every
+  // use from another thread stops the program with a message, where a release build would
+  // race unnoticed.
+  static bool OnMainThread();
+#ifdef NDEBUG
+  static void CheckThread() {}
+#else
+  static void CheckThread() {
+    if (!OnMainThread()) UsedOffTheMainThread();
+  }
+#endif
+
  private:
+  [[noreturn]] static void UsedOffTheMainThread();
   struct Slot {
     Handled* target = nullptr;
     std::uint32_t generation = 0;

@@ -29,7 +29,16 @@ bool AudioClip::SetData(const std::vector<float>& interleaved, int offset) {
   size_t start = static_cast<size_t>(offset) * channels_;
   if (start + interleaved.size() > data_.size()) return false;
   std::copy(interleaved.begin(), interleaved.end(), data_.begin() + static_cast<long>(start));
+  changed_ = true;
   return true;
+}
+
+std::shared_ptr<const std::vector<float>> AudioClip::Samples() {
+  if (changed_ || !published_) {
+    published_ = std::make_shared<const std::vector<float>>(data_);
+    changed_ = false;
+  }
+  return published_;
 }
 
 }  // namespace arbook

@@ -1,0 +1,25 @@
+# cmake -DOUT=DIR -DSOURCE_DIR=tools/demo -P generator_stamp.cmake
+# arbook-demo keeps every output that exists, so a changed generator would never reach OUT: when
+# the generator's sources differ from those OUT was made by (the hash in OUT/.generator), OUT is
+# cleared for arbook-demo to make anew.
+file(GLOB SOURCES ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+set(text "")
+list(SORT SOURCES)
+foreach(source ${SOURCES})
+  file(SHA256 ${source} hash)
+  get_filename_component(name ${source} NAME)
+  string(APPEND text "${name} ${hash}\n")
+endforeach()
+string(SHA256 stamp "${text}")
+set(old "")
+if(EXISTS ${OUT}/.generator)
+  file(READ ${OUT}/.generator old)
+endif()
+if(NOT old STREQUAL stamp)
+  if(EXISTS ${OUT})
+    message(STATUS "The demo generator changed: making ${OUT} anew")
+    file(REMOVE_RECURSE ${OUT})
+  endif()
+  file(MAKE_DIRECTORY ${OUT})
+  file(WRITE ${OUT}/.generator "${stamp}")
+endif()
