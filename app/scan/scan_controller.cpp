@@ -261,6 +261,7 @@ void ScanController::SetupButtons() {
 }
 
 void ScanController::OnFrame() {
+  if (Engine::Current()->input().GetKeyDown(KeyCode::Back)) BackKey();
   SetActive(mainCell, !charObj && !listShow);
   RectTransform* container = Data::data() ? Data::canvasContainer() : nullptr;
   if (!container) return;

@@ -76,6 +76,13 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
       if (e.motion.which == SDL_TOUCH_MOUSEID || fingerPointer_) break;
       Move(AtPixel(fit, e.motion.x, e.motion.y));
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      // Notches, y away from the user; a "natural" (flipped) wheel is turned back.
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      engine_.input().Scroll({flip * e.wheel.preciseX, flip * e.wheel.preciseY});
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -110,6 +117,7 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
       if (e.key.repeat) break;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) engine_.input().PressKey(KeyCode::Back);
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) engine_.input().PressKey(KeyCode::Return);
+      if (key == SDLK_TAB) engine_.input().PressKey((e.key.keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab);
       break;
     }
     case SDL_TEXTINPUT:

@@ -1,7 +1,8 @@
 #pragma once
 // Window events to the engine's input: the mouse is the primary pointer; fingers are touches,
 // and the first finger drives the pointer while the mouse button is up. Escape and the "AC
-// Back" key are the back key, Return the return key; typed text and Backspace go to the input
+// Back" key are the back key, Return the return key, Tab and Shift-Tab move between input
+// fields, the wheel scrolls at the pointer; typed text and Backspace go to the input
 // field the soft keyboard is open for. Positions are screen pixels, origin bottom left.
 #include <SDL.h>
 

@@ -19,6 +19,7 @@ struct PointerEventData {
   Ref<Object> pointerDrag;            // the object that takes the drag
   bool dragging = false;
   bool eligibleForClick = false;
+  Vector2 scrollDelta;  // a wheel turn, in notches (y up, away from the user)
 };
 
 class PointerDownHandler {
@@ -55,6 +56,13 @@ class EndDragHandler {
  public:
   virtual ~EndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+
+// The mouse wheel over the object (keyboard_navigation.h sends it).
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& data) = 0;
 };
 
 }  // namespace arbook
