@@ -55,12 +55,11 @@ void DesktopHost::RenderHook::Run() {
 
 bool DesktopHost::PumpEvents() {
   bool open = true;
-  input_.BeginFrame();
   const ScreenFit fit = window_.WindowFit();
   int w, h;
   window_.WindowSize(w, h);
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (!input_.frameBreak() && SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_WINDOWEVENT:
         // A window shown again, resized or uncovered needs its picture again.
@@ -101,6 +100,8 @@ bool DesktopHost::Step(float dt) {
   rendered_ = false;
   ++stepped_;
   engine_.Step(dt);
+  // The frame has seen this frame's events: a release held back goes out for the next one.
+  input_.BeginFrame();
   input_.FollowKeyboard();
   if (audio_ && audio_->open()) audio_->mixer().Submit(AudioMixer::Snapshot(engine_));
   if (rendered_) window_.Present(picture_, keepShown_ ? &shown_ : nullptr, changed_);

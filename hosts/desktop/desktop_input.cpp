@@ -18,6 +18,7 @@ Vector2 AtPixel(const ScreenFit& fit, int x, int y) { return fit.ToScreen(x + 0.
 
 void DesktopInput::BeginFrame() {
   pressedThisFrame_ = false;
+  frameBreak_ = false;
   if (!releaseHeld_) return;
   releaseHeld_ = false;
   down_ = false;
@@ -115,6 +116,8 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
         break;
       }
       if (e.key.repeat) break;
+      frameBreak_ = key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_RETURN || key == SDLK_KP_ENTER ||
+                    key == SDLK_TAB;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) engine_.input().PressKey(KeyCode::Back);
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) engine_.input().PressKey(KeyCode::Return);
       if (key == SDLK_TAB) engine_.input().PressKey((e.key.keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab);

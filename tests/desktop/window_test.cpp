@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -30,6 +29,9 @@
 #include "scenes/app_main.h"
 #include "xvfb_display.h"
 
+// Last: it brings in Xlib, whose macros (None, Status) would clash with the names above.
+#include <SDL_syswm.h>
+
 namespace arbook::desktop {
 namespace {
 
@@ -40,8 +42,13 @@ using test::XvfbDisplay;
 XvfbDisplay* xvfb = nullptr;
 test::ServerProcess* server = nullptr;
 fs::path serverDir;
+// One data folder for the suite: the first run downloads the bundles, later ones start from
+// what is on disk, as a user's second start does.
+fs::path data;
 
 class Component1 : public Component {};
+
+constexpr int kScreenW = 1080, kScreenH = 1920;
 
 Object* Find(Engine& engine, const std::string& path) {
   headless::ObjectPath p;
@@ -133,6 +140,7 @@ class WindowTest : public ::testing::Test {
     xvfb = new XvfbDisplay;
     serverDir = fs::temp_directory_path() / ("arbook-window-server-" + std::to_string(::getpid()));
     fs::create_directories(serverDir);
+    data = serverDir / "data";
     server = new test::ServerProcess(ARBOOK_DEMO_DIR, {"--db", (serverDir / "accounts.db").string(),
                                                         "--verify-on-register", "--cheap-hash"});
     setenv("DISPLAY", xvfb->name().c_str(), 1);
@@ -149,12 +157,6 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (xvfb->name().empty()) GTEST_SKIP() << "Xvfb could not start";
     ASSERT_TRUE(server->running()) << server->startLine();
-    std::string pattern = (fs::temp_directory_path() / "arbook-window-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    data = pattern;
-  }
-  void TearDown() override {
-    if (!data.empty()) fs::remove_all(data);
   }
 
   // Runs the app in its window with `body` driving it; the run's exit status.
@@ -163,6 +165,8 @@ class WindowTest : public ::testing::Test {
     o.facts.dataDir = (data / "app").string();
     o.facts.assetsDir = ARBOOK_SHARE_DIR;
     o.facts.lang = "en";
+    o.windowWidth = 540;
+    o.windowHeight = 960;
     o.facts.contentUrl = server->url();
     o.facts.accountUrl = server->url();
     const std::string keyFile = (data / "device.key").string();
@@ -180,27 +184,27 @@ class WindowTest : public ::testing::Test {
     return status;
   }
 
-  fs::path data;
   std::ostringstream err;
 };
 
-TEST_F(WindowTest, AnIdleMenuPresentsNoFramesAndInputOrMotionBringsThemBack) {
+// The screens of the menu in one run of the app (each start costs seconds in this build).
+TEST_F(WindowTest, AnIdleMenuRestsAndEscapeTheWheelAndTabWorkAsOnADesktop) {
   EXPECT_EQ(RunApp([](Drive& d) {
               ASSERT_TRUE(d.UntilExists("//MainUI", 60));
               ASSERT_TRUE(d.UntilIdle()) << "the menu keeps asking for frames: due in " << d.host.WorkDueIn() << " s";
               const long long before = d.host.window().presentedFrames();
               d.RunFor(2);
-              const long long idle = d.host.window().presentedFrames() - before;
-              EXPECT_LE(idle, 1) << "frames presented in two idle seconds";
+              EXPECT_LE(d.host.window().presentedFrames() - before, 1) << "frames presented in two idle seconds";
 
               // A click on the menu's background.
               long long from = d.host.window().presentedFrames();
-              ASSERT_TRUE(d.ClickAt({540, 1000}));
+              ASSERT_TRUE(d.ClickAt({kScreenW / 2.0f, kScreenH * 0.52f}));
               d.RunFor(0.3);
               EXPECT_GE(d.host.window().presentedFrames() - from, 1) << "a click";
               ASSERT_TRUE(d.UntilIdle());
 
-              // A playing video: its pictures come for as long as it plays.
+              // A playing video: the loop does not rest while it plays, however fast this build
+              // draws.
               Object* holder = d.engine.CreateObject("testVideo");
               auto* player = holder->AddComponent<VideoPlayer>();
               player->SetClip(VideoClip::FromFile(std::string(ARBOOK_DEMO_DIR) + "/camera/camera.mp4"));
@@ -208,51 +212,31 @@ TEST_F(WindowTest, AnIdleMenuPresentsNoFramesAndInputOrMotionBringsThemBack) {
               player->Play();
               from = d.host.window().presentedFrames();
               d.RunFor(1);
-              EXPECT_GE(d.host.window().presentedFrames() - from, 20) << "a playing video";
+              EXPECT_GE(d.host.window().presentedFrames() - from, 2) << "a playing video";
+              EXPECT_EQ(d.host.WorkDueIn(), 0) << "a playing video";
               player->Stop();
               d.engine.Destroy(holder);
               ASSERT_TRUE(d.UntilIdle());
 
-              // A routine that moves something every frame.
+              // A routine that moves something every frame, for 12 frames.
               Object* mover = d.engine.CreateObject("testMover");
               auto* host = mover->AddComponent<Component1>();
-              host->StartRoutine([](Object* o) -> Routine {
-                for (int i = 0; i < 30; ++i) {
-                  o->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+              int moved = 0;
+              host->StartRoutine([](Object* o, int* n) -> Routine {
+                for (; *n < 12; ++*n) {
+                  o->transform().SetLocalPosition({static_cast<float>(*n), 0, 0});
                   co_await NextFrame();
                 }
-              }(mover));
+              }(mover, &moved));
               from = d.host.window().presentedFrames();
-              d.RunFor(1);
-              EXPECT_GE(d.host.window().presentedFrames() - from, 30) << "a routine waiting for every frame";
+              EXPECT_TRUE(d.Until([&] { return moved == 12; }, 20)) << "a routine waiting for every frame";
+              EXPECT_GE(d.host.window().presentedFrames() - from, 12);
               ASSERT_TRUE(d.UntilIdle());
               from = d.host.window().presentedFrames();
               d.RunFor(1);
               EXPECT_LE(d.host.window().presentedFrames() - from, 1) << "once it ended";
-              d.engine.Quit();
-            }),
-            kExitOk)
-      << err.str();
-}
 
-TEST_F(WindowTest, EscapeOnAboutReturnsToTheMenu) {
-  EXPECT_EQ(RunApp([](Drive& d) {
-              ASSERT_TRUE(d.UntilExists("//MainUI", 60));
-              ASSERT_TRUE(d.Click("//btn_About"));
-              ASSERT_TRUE(d.UntilExists("//AboutUI"));
-              d.RunFor(0.3);
-              ASSERT_TRUE(d.Key("Escape"));
-              EXPECT_TRUE(d.Until([&] { return !Find(d.engine, "//AboutUI") && Find(d.engine, "//MainUI"); }))
-                  << "Escape on About";
-              d.engine.Quit();
-            }),
-            kExitOk)
-      << err.str();
-}
-
-TEST_F(WindowTest, TheWheelScrollsAboutAndZoomsAColouringPicture) {
-  EXPECT_EQ(RunApp([](Drive& d) {
-              ASSERT_TRUE(d.UntilExists("//MainUI", 60));
+              // Escape on About returns to the menu; before that the wheel scrolls it.
               ASSERT_TRUE(d.Click("//btn_About"));
               ASSERT_TRUE(d.UntilExists("//AboutUI"));
               d.RunFor(0.3);
@@ -263,34 +247,16 @@ TEST_F(WindowTest, TheWheelScrollsAboutAndZoomsAColouringPicture) {
               ASSERT_TRUE(d.Wheel(view->ScreenRect().center(), -3));
               EXPECT_TRUE(d.Until([&] { return scroll->content()->anchoredPosition().y > top + 100; }, 5))
                   << "the wheel towards the user shows what lies below: content at "
-                  << scroll->content()->anchoredPosition().y << " from " << top;
+                  << scroll->content()->anchoredPosition().y << " from " << top << ", content "
+                  << scroll->content()->rect().height << " high in a view " << view->rect().height << " high";
               const float down = scroll->content()->anchoredPosition().y;
               ASSERT_TRUE(d.Wheel(view->ScreenRect().center(), 1));
               EXPECT_TRUE(d.Until([&] { return scroll->content()->anchoredPosition().y < down; }, 5)) << "and back";
               ASSERT_TRUE(d.Key("Escape"));
-              ASSERT_TRUE(d.Until([&] { return !Find(d.engine, "//AboutUI"); }));
+              EXPECT_TRUE(d.Until([&] { return !Find(d.engine, "//AboutUI") && Find(d.engine, "//MainUI"); }))
+                  << "Escape on About";
 
-              ASSERT_TRUE(d.OpenColouringPicture());
-              d.RunFor(0.3);
-              Object* picture = Find(d.engine, "//imgBase");
-              const float before = WorldScale(picture);
-              const Vector2 at = d.Centre("//imgBase");
-              ASSERT_TRUE(d.Wheel(at, 3));
-              EXPECT_TRUE(d.Until([&] { return WorldScale(Find(d.engine, "//imgBase")) > before * 1.2f; }, 5))
-                  << "zoomed in: " << WorldScale(Find(d.engine, "//imgBase")) << " from " << before;
-              // Within its limits however far the wheel turns.
-              ASSERT_TRUE(d.Wheel(at, 30));
-              d.RunFor(1);
-              EXPECT_LE(WorldScale(Find(d.engine, "//imgBase")), before * 2.0f + 0.01f);
-              d.engine.Quit();
-            }),
-            kExitOk)
-      << err.str();
-}
-
-TEST_F(WindowTest, TabMovesFromTheIdFieldToThePasswordField) {
-  EXPECT_EQ(RunApp([](Drive& d) {
-              ASSERT_TRUE(d.UntilExists("//MainUI", 60));
+              // Tab moves from the ID field to the password field, Shift-Tab back.
               ASSERT_TRUE(d.Click("//btn_Login"));
               ASSERT_TRUE(d.UntilExists("//LoginUI"));
               d.RunFor(0.3);
@@ -312,13 +278,27 @@ TEST_F(WindowTest, TabMovesFromTheIdFieldToThePasswordField) {
       << err.str();
 }
 
-TEST_F(WindowTest, ClosingTheWindowWhileColouringKeepsThePicture) {
+TEST_F(WindowTest, TheWheelZoomsAColouringPictureAndClosingTheWindowKeepsIt) {
   EXPECT_EQ(RunApp([](Drive& d) {
               ASSERT_TRUE(d.OpenColouringPicture());
               d.RunFor(0.3);
+              Object* picture = Find(d.engine, "//imgBase");
+              const float before = WorldScale(picture);
+              const Vector2 at = d.Centre("//imgBase");
+              ASSERT_TRUE(d.Wheel(at, 3));
+              EXPECT_TRUE(d.Until([&] { return WorldScale(Find(d.engine, "//imgBase")) > before * 1.2f; }, 5))
+                  << "zoomed in: " << WorldScale(Find(d.engine, "//imgBase")) << " from " << before;
+              // Within its limits however far the wheel turns; then back to where it was.
+              ASSERT_TRUE(d.Wheel(at, 30));
+              d.RunFor(1);
+              EXPECT_LE(WorldScale(Find(d.engine, "//imgBase")), before * 2.0f + 0.01f);
+              ASSERT_TRUE(d.Wheel(at, -40));
+              EXPECT_TRUE(d.Until([&] { return WorldScale(Find(d.engine, "//imgBase")) < before * 0.7f; }, 8));
+              EXPECT_GE(WorldScale(Find(d.engine, "//imgBase")), before * 0.65f - 0.01f);
+
               ASSERT_TRUE(d.Click("//color0"));
               d.RunFor(0.2);
-              ASSERT_TRUE(d.ClickAt({540, 1380}));
+              ASSERT_TRUE(d.ClickAt(d.Centre("//imgBase") + Vector2{0, -kScreenH * 0.12f}));
               ASSERT_TRUE(d.Until([&] {
                 Object* undo = Find(d.engine, "//btnUndo");
                 Selectable* s = undo ? undo->GetComponent<Selectable>() : nullptr;

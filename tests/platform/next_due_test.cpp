@@ -20,7 +20,7 @@ class Mover : public Component {
 };
 
 class NextDueTest : public ::testing::Test {
- protected:
+ public:  // the case table's makers reach in
   NextDueTest() { engine.Step(0.01f); }  // the host's first frame starts it
   void Frame(float dt = 0.01f) { engine.Step(dt); }
   Engine engine;
