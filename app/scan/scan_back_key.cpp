@@ -10,9 +10,10 @@ bool Open(const Ref<Object>& obj) { return obj && obj->activeSelf(); }
 }  // namespace
 
 void ScanController::BackKey() {
-  // A character stage over the screen has its own rule.
-  if (charObj) return;
-  if (Open(listCell) || listShow)
+  // A character stage over the screen has its own rule; the book list over the menu is the
+  // menu's, where the back key asks nothing.
+  if (charObj || listShow) return;
+  if (Open(listCell))
     CloseList();
   else if (Open(playCell))
     Close();
