@@ -14,6 +14,8 @@
 //   released there and no click follows.
 // - Release: pointer up to the pressed object; a click when the release is over the same
 //   object (the nearest click handler of the object under the pointer is the pressed one).
+// - Wheel and Tab: a wheel turn goes to the scroll handler under the pointer, Tab and Shift-Tab
+//   move between input fields (keyboard_navigation.h).
 //
 // One event system per engine; it installs itself as the engine's UiEvents hook.
 #include <vector>
