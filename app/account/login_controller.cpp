@@ -276,6 +276,11 @@ void LoginController::ChangePW() { lFindAccount(); }
 void LoginController::Home() { CanvasManager::StartUI(Enums::UI::main); }
 
 void LoginController::OnFrame() {
+  // Enter presses the shown panel's main button (log in, sign up), as a click would.
+  if (Engine::Current()->input().GetKeyDown(KeyCode::Return) && !Shown(infoCell)) {
+    Ref<Button>& main = Shown(registerCell) ? btn_Register : btn_Login;
+    if (Button* b = main.get(); b && b->isActiveAndEnabled()) b->Press();
+  }
   if (!Engine::Current()->input().GetKeyDown(KeyCode::Back)) return;
   if (Shown(infoCell) || !Shown(registerCell)) {
     CanvasManager::StartUI(Enums::UI::main);

@@ -141,7 +141,14 @@ Object* CharacterController::Character() const {
   return destObj.get();
 }
 
-void CharacterController::OnFrame() { Joystick(); }
+void CharacterController::OnFrame() {
+  // The stage has no back-key rule of its own: the back key closes it as its close button does.
+  if (Engine::Current()->input().GetKeyDown(KeyCode::Back)) {
+    Close();
+    return;
+  }
+  Joystick();
+}
 
 void CharacterController::Joystick() {
   CharacterCellController* cell = cont.get();

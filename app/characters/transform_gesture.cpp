@@ -1,6 +1,7 @@
 #include "characters/transform_gesture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -29,12 +30,28 @@ void TransformGesture::OnFrame() {
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) pointers.push_back(t.position);
   }
   if (pointers.empty() && input.pointerHeld()) pointers.push_back(input.pointerPosition());
+  if (pointers.empty() && last_.empty() && input.scrollDelta().y != 0) {
+    EventSystem* events = EventSystem::current();
+    if (!events || !events->Raycast(input.pointerPosition())) Wheel(input.scrollDelta().y);
+    return;
+  }
   bool overUi = false;
   if (last_.empty() && !pointers.empty())
     if (EventSystem* events = EventSystem::current())
       for (const Vector2& p : pointers) overUi = overUi || events->Raycast(p) != nullptr;
   const Camera* camera = Camera::main();
   Feed(pointers, overUi, camera ? static_cast<float>(camera->pixelWidth()) : 1080.0f);
+}
+
+void TransformGesture::Wheel(float notches) {
+  if (running_ || notches == 0) return;
+  delta_ = {};
+  scale_ = std::pow(kWheelScale, notches);
+  running_ = wheel_ = true;
+  transformed.Invoke();
+  running_ = wheel_ = false;
+  scale_ = 1;
+  transformCompleted.Invoke();
 }
 
 void TransformGesture::Feed(const std::vector<Vector2>& pointers, bool overUi, float screenWidth) {

@@ -29,7 +29,7 @@ class TransformGesture : public Component {
   Event<> transformCompleted;
 
   // Pointers taking part in the running gesture (0 while idle).
-  int activePointers() const { return running_ ? static_cast<int>(last_.size()) : 0; }
+  int activePointers() const { return wheel_ ? 2 : running_ ? static_cast<int>(last_.size()) : 0; }
   // The centre's movement in this update, local units.
   Vector2 deltaPosition() const { return delta_; }
   // The ratio of the two pointers' distance now to the distance at the last update (1 unless
@@ -40,6 +40,10 @@ class TransformGesture : public Component {
   // One frame of pointers in screen pixels, as OnFrame reads them from the engine's input;
   // `overUi` says whether a pointer that just went down landed on the interface.
   void Feed(const std::vector<Vector2>& pointers, bool overUi, float screenWidth);
+  // A desktop's wheel away from the interface while no pointer is down: a two-pointer update
+  // scaling by kWheelScale a notch (y up grows), begun and completed at once.
+  void Wheel(float notches);
+  static constexpr float kWheelScale = 1.1f;
 
  protected:
   void OnFrame() override;
@@ -48,6 +52,7 @@ class TransformGesture : public Component {
   std::vector<Vector2> last_;
   bool running_ = false;
   bool blocked_ = false;  // pressed on the interface: ignore until every pointer lifts
+  bool wheel_ = false;    // in a wheel's update
   Vector2 delta_{};
   float scale_ = 1;
 };

@@ -493,6 +493,10 @@ void ColoringController::OnFrame() {
   ZoomFrame();
 }
 
+void ColoringController::OnAppClosing() {
+  if (Shown(editingCell)) SaveImg();
+}
+
 void ColoringController::BackKey() {
   if (Object* pop = popObj.get(); pop && !pop->pendingDestroy()) {
     Destroy(pop);

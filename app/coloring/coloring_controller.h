@@ -121,6 +121,8 @@ class ColoringController : public Component {
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
+  // Closing the app keeps an open picture as leaving it does.
+  void OnAppClosing() override;
   void OnDestroy() override;
 
  private:
@@ -133,6 +135,9 @@ class ColoringController : public Component {
   Vector2 ScreenSize() const;
   void SizeThumbnailGrid();
   void ZoomFrame();
+  void BeginResizer(Object& picture, Vector2 centre);
+  void WheelZoom(float notches);
+  static constexpr float kWheelZoomStep = 0.1f;
   void EndGesture();
   void BackKey();
   void SetUndoRedo(bool undo, bool redo);

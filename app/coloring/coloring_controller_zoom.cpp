@@ -6,6 +6,7 @@
 #include "coloring/coloring_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 
 namespace arbook {
@@ -34,10 +35,43 @@ float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); 
 
 }  // namespace
 
+void ColoringController::BeginResizer(Object& picture, Vector2 centre) {
+  Object* resizer = Engine::Current()->CreateObject("resizer", picture.parent());
+  auto* rt = resizer->AddComponent<RectTransform>();
+  rt->offsetMin = rt->offsetMax = {0, 0};
+  resizer->transform().SetLocalScale(picture.transform().localScale());
+  resizer->SetSiblingIndex(imgIndex);
+  if (RectTransform* back = RectTransformOf(backWhite)) {
+    const Vector2 local = back->ScreenToLocalPoint(centre);
+    resizer->transform().SetPosition(back->object()->transform().TransformPoint({local.x, local.y, 0}));
+  }
+  ReparentKeepingScreen(&picture, resizer);
+  scaleObject = resizer;
+}
+
+// The desktop's wheel over the picture: one notch is as much zoom as a 40 px pinch, about
+// the pointer, within the same limits; each turn ends like a released pinch.
+void ColoringController::WheelZoom(float notches) {
+  if ((optionCell && optionCell->activeSelf()) || (pickerCell && pickerCell->activeSelf())) return;
+  Object* picture = imgBase ? imgBase->object() : nullptr;
+  EventSystem* events = EventSystem::current();
+  if (!picture || !picture->parent() || !events || !(editingCell && editingCell->activeSelf())) return;
+  const Vector2 at = Engine::Current()->input().pointerPosition();
+  Object* hit = events->Raycast(at);
+  while (hit && hit != picture) hit = hit->parent();
+  if (!hit) return;
+  BeginResizer(*picture, at);
+  Object* resizer = scaleObject.get();
+  const float s = std::clamp(resizer->transform().localScale().x + kWheelZoomStep * notches, scaleMin, scaleMax);
+  resizer->transform().SetLocalScale({s, s, 1});
+  EndGesture();
+}
+
 void ColoringController::ZoomFrame() {
   const Input& input = Engine::Current()->input();
   if (input.touchCount() != 2) {
     if (scaleObject) EndGesture();
+    if (input.scrollDelta().y != 0) WheelZoom(input.scrollDelta().y);
     return;
   }
   if ((optionCell && optionCell->activeSelf()) || (pickerCell && pickerCell->activeSelf())) return;
@@ -46,20 +80,7 @@ void ColoringController::ZoomFrame() {
 
   const Touch& t0 = input.GetTouch(0);
   const Touch& t1 = input.GetTouch(1);
-  if (!scaleObject) {
-    Object* resizer = Engine::Current()->CreateObject("resizer", picture->parent());
-    auto* rt = resizer->AddComponent<RectTransform>();
-    rt->offsetMin = rt->offsetMax = {0, 0};
-    resizer->transform().SetLocalScale(picture->transform().localScale());
-    resizer->SetSiblingIndex(imgIndex);
-    if (RectTransform* back = RectTransformOf(backWhite)) {
-      const Vector2 mid = (t0.position + t1.position) * 0.5f;
-      const Vector2 local = back->ScreenToLocalPoint(mid);
-      resizer->transform().SetPosition(back->object()->transform().TransformPoint({local.x, local.y, 0}));
-    }
-    ReparentKeepingScreen(picture, resizer);
-    scaleObject = resizer;
-  }
+  if (!scaleObject) BeginResizer(*picture, (t0.position + t1.position) * 0.5f);
 
   Object* resizer = scaleObject.get();
   RectTransform* rt = RectTransformOf(resizer);

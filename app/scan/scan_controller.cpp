@@ -275,6 +275,7 @@ void ScanController::SetupButtons() {
 }
 
 void ScanController::OnFrame() {
+  if (Engine::Current()->input().GetKeyDown(KeyCode::Back)) BackKey();
   SetActive(mainCell, !charObj && !listShow);
   SetActive(homeCell, !charObj && !listShow);
   RectTransform* container = Data::data() ? Data::canvasContainer() : nullptr;

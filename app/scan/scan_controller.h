@@ -169,8 +169,12 @@ class ScanController : public Controller, public PageLoader {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnDestroy() override;
+  // Closing the app stops a recording as StopRecord does.
+  void OnAppClosing() override;
 
  private:
+  // The back key where the screen has no rule of its own: what its close button does.
+  void BackKey();
   void SetupPlayback();
   void SetupButtons();
   void LeaveListMode();

@@ -77,6 +77,10 @@ void AboutController::ClickInfo() { ShowSection(sprInfo, infoSet); }
 
 void AboutController::Back() { CanvasManager::StartUI(Enums::UI::main); }
 
+void AboutController::OnFrame() {
+  if (Engine::Current()->input().GetKeyDown(KeyCode::Back)) Back();
+}
+
 float AboutController::TopHeight(int lines) {
   if (lines >= 7) return 1125;
   if (lines >= 5) return 1000;

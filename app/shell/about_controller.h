@@ -43,6 +43,8 @@ class AboutController : public Controller {
 
  protected:
   void OnCreate() override;
+  // The screen has no back-key rule of its own: the back key does what its back button does.
+  void OnFrame() override;
 
  private:
   void ShowSection(const SpritePtr& picture, const std::vector<std::string>& keys);

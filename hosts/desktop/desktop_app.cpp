@@ -6,6 +6,7 @@
 #include "audio_output.h"
 #include "desktop_host.h"
 #include "desktop_window.h"
+#include "display_loss.h"
 #include "hosts/common/host_camera.h"
 #include "hosts/common/host_platform.h"
 #include "hosts/common/host_setup.h"
@@ -73,8 +74,12 @@ int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostrea
     host.KeepShown(limits.shown != nullptr);
     if (app.registerApp) app.registerApp(engine);
     if (app.startApp) app.startApp(engine);
-    if (limits.frames < 0) {
-      host.Run();
+    // Should the display go away, the app still leaves as the close button would.
+    DisplayLossGuard displayLoss([&engine] { engine.Close(); });
+    if (limits.drive) {
+      limits.drive(engine, host);
+    } else if (limits.frames < 0) {
+      host.Run({}, facts.verbose);
     } else {
       const float dt = limits.dt > 0 ? limits.dt : 1.0f / DesktopHost::kMaxFps;
       for (long long i = 0; i < limits.frames; ++i)

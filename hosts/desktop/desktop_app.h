@@ -11,6 +11,9 @@
 namespace arbook {
 class Engine;
 }
+namespace arbook::desktop {
+class DesktopHost;
+}
 
 namespace arbook::desktop {
 
@@ -28,6 +31,9 @@ struct RunLimits {
   float dt = 0;           // a fixed frame time instead of the measured one (with `frames`)
   bool audio = true;
   Picture* shown = nullptr;  // receives what the window showed in the last frame
+  // When set, it runs the frames itself (host.Frame, host.Run) in place of the loop, once the
+  // app has started (tests that drive the real app in its window).
+  std::function<void(Engine&, DesktopHost&)> drive;
 };
 
 int RunDesktop(const DesktopOptions& options, const DesktopApp& app, std::ostream& err,

@@ -18,6 +18,7 @@ Vector2 AtPixel(const ScreenFit& fit, int x, int y) { return fit.ToScreen(x + 0.
 
 void DesktopInput::BeginFrame() {
   pressedThisFrame_ = false;
+  frameBreak_ = false;
   if (!releaseHeld_) return;
   releaseHeld_ = false;
   down_ = false;
@@ -76,6 +77,13 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
       if (e.motion.which == SDL_TOUCH_MOUSEID || fingerPointer_) break;
       Move(AtPixel(fit, e.motion.x, e.motion.y));
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      // Notches, y away from the user; a "natural" (flipped) wheel is turned back.
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      engine_.input().Scroll({flip * e.wheel.preciseX, flip * e.wheel.preciseY});
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -108,8 +116,11 @@ bool DesktopInput::Handle(const SDL_Event& e, const ScreenFit& fit, int windowW,
         break;
       }
       if (e.key.repeat) break;
+      frameBreak_ = key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_RETURN || key == SDLK_KP_ENTER ||
+                    key == SDLK_TAB;
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) engine_.input().PressKey(KeyCode::Back);
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) engine_.input().PressKey(KeyCode::Return);
+      if (key == SDLK_TAB) engine_.input().PressKey((e.key.keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab);
       break;
     }
     case SDL_TEXTINPUT:

@@ -162,7 +162,7 @@ bool Touches(LineReader& r, Command& c) {
 
 bool Key(LineReader& r, Command& c) {
   std::string key;
-  if (!r.ReadChoice({"back"}, key)) return false;
+  if (!r.ReadChoice({"back", "escape", "tab", "shifttab", "enter"}, key)) return false;
   c.words = {key};
   return r.ExpectEnd();
 }
@@ -449,6 +449,14 @@ ScriptParser::ScriptParser() {
   syntaxes_["release"] = NoArguments;
   syntaxes_["touches"] = Touches;
   syntaxes_["key"] = Key;
+  syntaxes_["wheel"] = [](LineReader& r, Command& c) {
+    double v = 0;
+    for (const char* what : {"X", "Y", "notches DELTA"}) {
+      if (!r.ReadNumber(what, v)) return false;
+      c.numbers.push_back(v);
+    }
+    return r.ExpectEnd();
+  };
   syntaxes_["type"] = PathAndText;
   syntaxes_["select"] = PathAndIndex;
   syntaxes_["toggle"] = PathAndOnOff;

@@ -13,7 +13,11 @@
 //   tap PATH [DX DY] | tapxy X Y   pointer down in one frame, up in the next
 //   press X Y | move X Y | release the primary pointer, one frame each
 //   touches X1 Y1 X2 Y2 [X1' Y1' X2' Y2' N] | touches off
-//   key back                       the back key goes down in the next frame
+//   key back|escape|tab|shifttab|enter   the key goes down in the next frame (escape is
+//                                  the back key, enter the return key; tab and shifttab
+//                                  move between input fields)
+//   wheel X Y DELTA                the pointer moves to X Y and the wheel turns DELTA
+//                                  notches (positive away from the user) in the next frame
 //   type PATH TEXT                 the input field's text becomes TEXT
 //   select PATH INDEX              open the dropdown and tap its item
 //   toggle PATH on|off             tap the toggle when it is not already so

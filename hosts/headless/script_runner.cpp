@@ -310,8 +310,20 @@ void ScriptRunner::AddBuiltins() {
     return CommandResult::Ok();
   });
 
-  AddCommand("key", [](ScriptRunner& r, const Command&) {
-    r.engine().input().PressKey(KeyCode::Back);
+  AddCommand("key", [](ScriptRunner& r, const Command& c) {
+    const std::string& key = c.words.empty() ? std::string("back") : c.words[0];
+    // Escape is the desktop's back key, Enter its return key.
+    const KeyCode code = key == "tab" ? KeyCode::Tab : key == "shifttab" ? KeyCode::BackTab
+                         : key == "enter"                                ? KeyCode::Return
+                                                                         : KeyCode::Back;
+    r.engine().input().PressKey(code);
+    return FrameOr(r);
+  });
+
+  AddCommand("wheel", [](ScriptRunner& r, const Command& c) {
+    // The pointer moves there (as a mouse does before its wheel turns), then the wheel turns.
+    r.SetPointer(PointOf(c, 0), r.pointerDown());
+    r.engine().input().Scroll({0, static_cast<float>(c.numbers[2])});
     return FrameOr(r);
   });
 

@@ -294,14 +294,32 @@ TEST_F(DesktopHostTest, EscapeAndTheBackKeyAreBackReturnIsReturn) {
   }
 }
 
-TEST_F(DesktopHostTest, ClosingTheWindowOrQuittingEndsTheLoop) {
+// Hears the app being closed from outside, as a screen that must keep its work does.
+class ClosingWatch : public Component {
+ public:
+  void OnAppClosing() override { ++closings; }
+  int closings = 0;
+};
+
+TEST_F(DesktopHostTest, ClosingTheWindowLeavesTheScreensThenQuits) {
   Open(600, 800);
+  auto* watch = engine.CreateObject("watch")->AddComponent<ClosingWatch>();
+  auto* asleep = engine.CreateObject("asleep")->AddComponent<ClosingWatch>();
+  asleep->object()->SetActive(false);
   Frames(1);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
   EXPECT_FALSE(host->Frame(1.0f / 60));
+  EXPECT_EQ(watch->closings, 1);
+  EXPECT_EQ(asleep->closings, 0);  // only what is shown
+  // Closing is the quit question's Yes: the app has quit.
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_FALSE(host->Frame(1.0f / 60));
+}
 
+TEST_F(DesktopHostTest, QuittingEndsTheLoop) {
+  Open(600, 800);
   EXPECT_TRUE(host->Frame(1.0f / 60));
   Application::Quit();
   EXPECT_FALSE(host->Frame(1.0f / 60));

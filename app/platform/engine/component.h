@@ -61,6 +61,9 @@ class Component : public Handled {
   virtual void OnFrame();
   virtual void OnLateFrame();
   virtual void OnDestroy() {}
+  // The app is being closed from outside (the window's close button): a screen leaves as its
+  // own back or close button would, so that nothing is lost. Active, enabled components only.
+  virtual void OnAppClosing() {}
 
  private:
   friend class Engine;

@@ -31,7 +31,7 @@ void Guarded(const char* what, F&& fn) {
 
 }  // namespace
 
-Engine::Engine() : templates_(std::make_unique<Templates>()) {
+Engine::Engine() : wantedAt_(std::numeric_limits<double>::infinity()), templates_(std::make_unique<Templates>()) {
   current_ = this;
   scenes_.LoadScene("Untitled");  // the scene that exists before any load
   scenes_.Advance();
@@ -68,6 +68,8 @@ void Engine::Step(float dt) {
   ++frame_;
   deltaTime_ = dt * timeScale;
   time_ += deltaTime_;
+  frameWanted_ = false;
+  wantedAt_ = std::numeric_limits<double>::infinity();
 
   RunHook(FramePhase::PollDevices);
   input_.Latch();                                   // 1
@@ -328,6 +330,43 @@ void Engine::RunDelayedCalls() {
   // Calls made while running the batch come after the ones still waiting.
   keep.insert(keep.end(), std::make_move_iterator(delayed_.begin()), std::make_move_iterator(delayed_.end()));
   delayed_ = std::move(keep);
+}
+
+void Engine::Close() {
+  current_ = this;
+  // Handles, since a component may destroy another one as it leaves.
+  std::vector<Ref<Component>> all;
+  for (Scene* s : scenes_.LoadedScenes())
+    for (auto& root : s->roots())
+      for (Component* c : root->GetComponentsInChildren<Component>(false)) all.emplace_back(c);
+  for (Ref<Component>& ref : all)
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) Guarded("OnAppClosing", [&] { c->OnAppClosing(); });
+  FlushDestroyed();
+  Quit();
+}
+
+// ---- waking the frame loop ----------------------------------------------------------------
+
+void Engine::WantFrameIn(float seconds) {
+  if (!(seconds > 0)) {
+    frameWanted_ = true;
+    return;
+  }
+  wantedAt_ = std::min(wantedAt_, time_ + seconds);
+}
+
+double Engine::NextDueIn() const {
+  if (frameWanted_ || !input_.Settled() || !endOfFrameWait_.empty() || !destroyQueue_.empty() ||
+      scenes_.hasPendingOperations())
+    return 0;
+  for (const Component* c : pendingStart_)
+    if (c && c->isActiveAndEnabled() && !c->object_->pendingDestroy_) return 0;
+  double at = wantedAt_;
+  for (const Delayed& d : delayed_)
+    if (d.fn) at = std::min(at, d.dueTime);
+  // Next-frame waits resume at minus infinity, timed ones at their time.
+  for (const Waiting& w : nextFrameWait_) at = std::min(at, w.resumeAt);
+  return std::max(0.0, at - time_);
 }
 
 // ---- routines ----------------------------------------------------------------------------

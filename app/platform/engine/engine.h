@@ -103,8 +103,23 @@ class Engine {
   void AddHook(FramePhase phase, FrameHook* hook);
   void RemoveHook(FramePhase phase, FrameHook* hook);
 
+  // Waking the frame loop: a host may sleep while no frame has anything to do. What moves or
+  // changed between frames (a playing video, an animation, a new camera picture) asks for the
+  // next frame; what is due later says when, in seconds of frame time. Both requests are
+  // forgotten when a frame starts, so a mover asks again every frame it moves.
+  void WantFrame() { frameWanted_ = true; }
+  void WantFrameIn(float seconds);
+  // Seconds of frame time until a frame has something to do: 0 when one is wanted at once (a
+  // request, input not yet seen or settled, a next-frame or end-of-frame routine, a component waiting for its first frame,
+  // an object waiting to be destroyed, a scene load), else the nearest delayed call, timed
+  // routine or WantFrameIn; infinity when nothing is due.
+  double NextDueIn() const;
+
   // Quitting the application: the host ends its loop when this is set.
   void Quit() { quitRequested_ = true; }
+  // Closing from outside: every active, enabled component of the loaded scenes is told
+  // (OnAppClosing), the destruction it asked for is done, then the app quits.
+  void Close();
   bool quitRequested() const { return quitRequested_; }
 
   // What an object tells the frame loop about its components; only Object can call these.
@@ -152,6 +167,8 @@ class Engine {
   float deltaTime_ = 0;
   double time_ = 0;
   bool quitRequested_ = false;
+  bool frameWanted_ = false;
+  double wantedAt_;  // frame time of the nearest WantFrameIn; infinity when none
 
   Input input_;
   SceneManager scenes_{*this};

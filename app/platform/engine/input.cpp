@@ -33,6 +33,17 @@ void Input::Latch() {
   touches_ = std::move(next);
   keys_ = std::move(rawKeys_);
   rawKeys_.clear();
+  scroll_ = rawScroll_;
+  rawScroll_ = {};
+}
+
+bool Input::Settled() const {
+  if (!rawKeys_.empty() || !keys_.empty() || rawScroll_ != Vector2{} || scroll_ != Vector2{}) return false;
+  if (rawPointer_ != pointer_ || rawDown_ != held_ || wentDown_ || wentUp_) return false;
+  if (rawTouches_.size() != touches_.size()) return false;
+  for (size_t i = 0; i < touches_.size(); ++i)
+    if (touches_[i].phase != TouchPhase::Stationary || touches_[i].position != rawTouches_[i]) return false;
+  return true;
 }
 
 bool Input::GetKeyDown(KeyCode key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }

@@ -16,7 +16,8 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { Back, Return };
+// Tab and BackTab (Shift-Tab) move between input fields; the others are a phone's keys too.
+enum class KeyCode { Back, Return, Tab, BackTab };
 
 class Input {
  public:
@@ -27,6 +28,9 @@ class Input {
   }
   void SetTouches(std::vector<Vector2> positions) { rawTouches_ = std::move(positions); }
   void PressKey(KeyCode key) { rawKeys_.push_back(key); }
+  // A mouse wheel's turn at the pointer, in notches (y up, away from the user); the turns
+  // between two frames add up.
+  void Scroll(Vector2 notches) { rawScroll_ = rawScroll_ + notches; }
 
   // Frame side.
   void Latch();
@@ -38,17 +42,23 @@ class Input {
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int i) const { return touches_[i]; }
   bool GetKeyDown(KeyCode key) const;
+  Vector2 scrollDelta() const { return scroll_; }
+  // Nothing new since the last latch and no edge latched in it (a press, a release, a key,
+  // a wheel turn, a finger that began, moved or ended): the next frame would see the same.
+  bool Settled() const;
 
  private:
   Vector2 rawPointer_;
   bool rawDown_ = false;
   std::vector<Vector2> rawTouches_;
   std::vector<KeyCode> rawKeys_;
+  Vector2 rawScroll_;
 
   Vector2 pointer_, pointerDelta_;
   bool held_ = false, wentDown_ = false, wentUp_ = false;
   std::vector<Touch> touches_;
   std::vector<KeyCode> keys_;
+  Vector2 scroll_;
 };
 
 }  // namespace arbook

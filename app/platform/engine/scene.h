@@ -87,6 +87,9 @@ class SceneManager {
   void Advance();
   void UnloadAll();
 
+  // A load or unload waits for the end of the next frame.
+  bool hasPendingOperations() const { return !pending_.empty(); }
+
  private:
   struct Pending {
     std::string name;

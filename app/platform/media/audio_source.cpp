@@ -7,6 +7,13 @@
 
 namespace arbook {
 
+namespace {
+// A sound that starts needs a frame of its own to be followed to its end.
+void WakeFrames() {
+  if (Engine* engine = Engine::Current()) engine->WantFrame();
+}
+}  // namespace
+
 void AudioSource::SetClip(AudioClipPtr clip) {
   if (clip == clip_) return;
   Stop();
@@ -18,6 +25,7 @@ void AudioSource::Play() {
   time_ = 0;
   playing_ = true;
   paused_ = false;
+  WakeFrames();
 }
 
 void AudioSource::Pause() {
@@ -30,6 +38,7 @@ void AudioSource::UnPause() {
   if (!paused_) return;
   paused_ = false;
   playing_ = true;
+  WakeFrames();
 }
 
 void AudioSource::Stop() {
@@ -43,6 +52,7 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
   static std::uint64_t nextSerial = 1;
   oneShots_.push_back(clip->name);
   playingOneShots_.push_back({std::move(clip), 0, volumeScale, nextSerial++});
+  WakeFrames();
 }
 
 void AudioSource::SetTime(float t) {
@@ -54,11 +64,16 @@ void AudioSource::OnFrame() {
   if (!playingOneShots_.empty()) {
     for (OneShot& shot : playingOneShots_) shot.time += Time::deltaTime();
     std::erase_if(playingOneShots_, [](const OneShot& shot) { return shot.time >= shot.clip->length(); });
+    // The speakers play on between frames; a frame is due only when a sound ends.
+    for (const OneShot& shot : playingOneShots_) Engine::Current()->WantFrameIn(shot.clip->length() - shot.time);
   }
   if (!playing_ || !clip_) return;
   time_ += Time::deltaTime();
   const float len = clip_->length();
-  if (time_ < len) return;
+  if (time_ < len) {
+    if (!loop) Engine::Current()->WantFrameIn(len - time_);
+    return;
+  }
   if (loop && len > 0) {
     time_ = std::fmod(time_, len);
   } else {

@@ -10,6 +10,13 @@ namespace arbook {
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
 
+namespace {
+// A player that starts or moves shows a new picture in the frames that follow.
+void WakeFrames() {
+  if (Engine* engine = Engine::Current()) engine->WantFrame();
+}
+}  // namespace
+
 void VideoPlayer::SetClip(VideoClipPtr clip) {
   if (clip == clip_) return;
   Stop();
@@ -25,6 +32,7 @@ void VideoPlayer::Play() {
   if (!clip_ || playing_) return;
   playing_ = true;
   paused_ = false;
+  WakeFrames();
 }
 
 void VideoPlayer::Pause() {
@@ -53,6 +61,7 @@ void VideoPlayer::Seek(double t) {
   time_ = t;
   seekPending_ = true;
   if (decoder_) decoder_->Seek(t);
+  WakeFrames();
 }
 
 void VideoPlayer::AddFrameReadyHandler(Component& owner, FrameReadyHandler handler) {
@@ -91,6 +100,8 @@ void VideoPlayer::OnFrame() {
       }
     }
   }
+  // A playing or seeking player shows a new picture soon: the host keeps the frames coming.
+  if (playing_ || seekPending_) WakeFrames();
   if (decoder_ && (playing_ || seekPending_)) {
     Texture2D* target = renderMode == VideoRenderMode::RenderTexture ? targetTexture.get() : nullptr;
     if (auto index = decoder_->Present(time_, target)) {

@@ -43,7 +43,13 @@ bool Animator::IsTriggerSet(const std::string& name) const {
   return it != triggers_.end() && it->second;
 }
 
-void Animator::OnLateFrame() { Advance(Time::deltaTime()); }
+void Animator::OnLateFrame() {
+  Advance(Time::deltaTime());
+  // A figure that plays a clip moves every frame; a host keeps the frames coming.
+  const bool playing = current_.clip && current_.clip->length > 0 &&
+                       (current_.loop || current_.time < current_.clip->length || inTransition());
+  if (playing) Engine::Current()->WantFrame();
+}
 
 float Animator::ClipTime(const Playing& p) const {
   if (!p.clip || p.clip->length <= 0) return 0;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/keyboard_navigation.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 
@@ -173,6 +174,10 @@ void EventSystem::Run() {
   if (in.pointerWentDown()) ProcessPress(pos);
   if (in.pointerHeld()) ProcessMove(pos);
   if (in.pointerWentUp()) ProcessRelease(pos);
+  // A desktop's wheel and Tab keys (keyboard_navigation.h).
+  if (in.scrollDelta() != Vector2{}) SendScroll(*this, pos, in.scrollDelta());
+  if (in.GetKeyDown(KeyCode::Tab) || in.GetKeyDown(KeyCode::BackTab))
+    MoveFieldFocus(*this, nullptr, in.GetKeyDown(KeyCode::BackTab));
 }
 
 void EventSystem::ProcessPress(Vector2 pos) {

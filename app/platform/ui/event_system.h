@@ -17,6 +17,8 @@
 // - Cancel: a press (or drag) whose object went inactive or is being destroyed while held ends
 //   at the start of the next events phase: an inactive object still hears the pointer go up
 //   (and the drag end) with `canceled` set, a destroyed one hears nothing, and no click follows.
+// - Wheel and Tab: a wheel turn goes to the scroll handler under the pointer, Tab and Shift-Tab
+//   move between input fields (keyboard_navigation.h).
 //
 // One event system per engine; it installs itself as the engine's UiEvents hook.
 #include <vector>

@@ -23,6 +23,7 @@ struct PointerEventData {
   // The pointer-up (and end of drag) ends a press whose object went inactive while it was held:
   // the gesture is over for that object, but the user did not let go over it.
   bool canceled = false;
+  Vector2 scrollDelta;  // a wheel turn, in notches (y up, away from the user)
 };
 
 class PointerDownHandler {
@@ -59,6 +60,13 @@ class EndDragHandler {
  public:
   virtual ~EndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& data) = 0;
+};
+
+// The mouse wheel over the object (keyboard_navigation.h sends it).
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& data) = 0;
 };
 
 }  // namespace arbook

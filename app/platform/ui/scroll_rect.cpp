@@ -148,6 +148,21 @@ void ScrollRect::OnDrag(PointerEventData& data) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(PointerEventData& data) {
+  RectTransform* ct = settings_.content.get();
+  if (dragging_ || !ct || !isActiveAndEnabled()) return;
+  const Vector2 before = ct->anchoredPosition();
+  // A turn towards the user (negative) moves the content up, showing what lies below.
+  Vector2 move;
+  if (settings_.vertical)
+    move.y = -(data.scrollDelta.y != 0 ? data.scrollDelta.y : -data.scrollDelta.x) * kWheelStep;
+  else if (settings_.horizontal)
+    move.x = (data.scrollDelta.x != 0 ? -data.scrollDelta.x : data.scrollDelta.y) * kWheelStep;
+  MoveContent(move);
+  Clamp();
+  if (!(ct->anchoredPosition() == before)) onValueChanged.Invoke(normalizedPosition());
+}
+
 bool ScrollRect::CloneTo(Object& target) const {
   auto* s = target.AddComponent<ScrollRect>();
   s->settings_ = settings_;

@@ -3,14 +3,18 @@
 // allows, never past the content's edges (clamped). Normalized positions run from 0 to 1 per
 // axis: horizontal 0 = left edge shown, vertical 1 = top edge shown (content that fits reads
 // 0 and 1). Content smaller than the viewport stays where its pivot puts it. A drag moves the
-// content with the pointer from the press on. The layout pass clamps the content every frame.
+// content with the pointer from the press on; the mouse wheel moves it by steps. The layout pass clamps the content every frame.
 #include "platform/ui/event.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 
 namespace arbook {
 
-class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
+class ScrollRect : public Component,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler,
+                   public ScrollHandler {
  public:
   // What a copy takes over; Engine::Clone moves the handles into the copy where they point
   // into the copied subtree.
@@ -53,6 +57,10 @@ class ScrollRect : public Component, public BeginDragHandler, public DragHandler
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
+  // The wheel: kWheelStep viewport pixels a notch, on the vertical axis when it may scroll
+  // (else the horizontal one); turning it towards the user shows what lies below.
+  void OnScroll(PointerEventData& data) override;
+  static constexpr float kWheelStep = 120;
   // The copy has no listeners and is not being dragged.
   bool CloneTo(Object& target) const override;
   void RemapRefs(const RefRemap& remap) override { settings_.RemapRefs(remap); }

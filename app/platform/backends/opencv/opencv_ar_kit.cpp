@@ -23,6 +23,8 @@ void OpenCvArKit::Run() {
   if (camera && !camera->enabled()) return;
   Engine* engine = Engine::Current();
   tracker_->Poll(camera ? camera->object() : nullptr, engine ? engine->time() : 0.0);
+  // While it tracks, the camera's pictures are the frames: the host wakes for the next one.
+  if (engine && camera && tracker_->IsActive()) engine->WantFrameIn(kCameraFrameSeconds);
 }
 
 }  // namespace arbook::opencv

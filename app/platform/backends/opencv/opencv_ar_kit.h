@@ -28,6 +28,10 @@ class OpenCvArKit : public ArKitBase, public FrameHook {
   // The frame hook: runs the tracker's hand-over (FramePhase::PollDevices).
   void Run() override;
 
+  // How often the frame loop wakes for a camera picture while tracking (the camera's own
+  // pictures come at most this often from the sources we open).
+  static constexpr float kCameraFrameSeconds = 1.0f / 30;
+
  private:
   PipelineOptions options_;
   std::unique_ptr<OpenCvObjectTracker> tracker_;
