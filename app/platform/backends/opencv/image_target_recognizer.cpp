@@ -31,7 +31,7 @@ constexpr int kTurnBins = 24;
 // The second look at a region: candidates with this many agreeing matches get one, enlarged
 // to about kRegionSide pixels (at most kMaxRegionScale times); a match there is taken at this
 // distance or closer, with no rival to compare against (one target alone is searched).
-constexpr int kMinRegionVotes = 5;
+constexpr int kMinRegionVotes = 6;
 constexpr double kRegionSide = 320;
 constexpr double kMaxRegionScale = 3;
 constexpr int kMaxRegionDistance = 56;
