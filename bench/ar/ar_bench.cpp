@@ -123,8 +123,15 @@ int main(int argc, char** argv) {
   std::printf("tracking: the page followed in %d of %zu frames\n", followed, moving.size());
 
   const double searchFps = Fps(searching, clutter);
-  const double trackFps = Fps(tracking, moving);
-  const double detectFps = Fps(detecting, moving);
+  // Tracking and detecting every frame in turns, so that both see the same load.
+  auto pass = [&](opencv::TargetPipeline& p) {
+    return [&] {
+      for (size_t i = 0; i < moving.size(); ++i) p.Process(moving[i], i / 30.0);
+    };
+  };
+  const auto turns = bench::MedianSecondsInTurns(
+      3, {{[&] { tracking.Reset(); }, pass(tracking)}, {[&] { detecting.Reset(); }, pass(detecting)}});
+  const double trackFps = moving.size() / turns[0], detectFps = moving.size() / turns[1];
   std::printf("searching, 40 targets: %.1f fps (nothing in view, every frame searched)\n", searchFps);
   bench::PrintPair("tracking one page (fps)", trackFps, "detect every frame", detectFps, "fps");
 

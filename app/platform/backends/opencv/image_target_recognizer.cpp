@@ -317,7 +317,7 @@ std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, 
       dst.push_back(kps[q].pt);
     }
     TargetDetection d;
-    if (Verify(grey, frame, t, src, dst, d)) found.push_back(std::move(d));
+    if (Verify(grey, frame, t, src, dst, d, options_.minInliers)) found.push_back(std::move(d));
   }
   if (!found.empty()) return found;
   if (!considered.empty()) {
@@ -372,8 +372,8 @@ std::vector<TargetDetection>& ImageTargetRecognizer::NoteAttempt(std::vector<Tar
 
 bool ImageTargetRecognizer::Verify(const cv::Mat& grey, const FrameFeatures& frame, int t,
                                    const std::vector<cv::Point2f>& src, const std::vector<cv::Point2f>& dst,
-                                   TargetDetection& d) const {
-  if (static_cast<int>(src.size()) < options_.minInliers) return false;
+                                   TargetDetection& d, int minInliers) const {
+  if (static_cast<int>(src.size()) < minInliers) return false;
   // Homography residuals are measured in frame pixels; the target picture may be larger.
   std::vector<unsigned char> inlierMask;
   cv::Mat H = cv::findHomography(src, dst, cv::RANSAC, options_.ransacPixels, inlierMask, 400, 0.995);
@@ -385,7 +385,7 @@ bool ImageTargetRecognizer::Verify(const cv::Mat& grey, const FrameFeatures& fra
       d.framePoints.push_back(dst[i]);
     }
   d.inliers = static_cast<int>(d.targetPoints.size());
-  if (d.inliers < options_.minInliers) return false;
+  if (d.inliers < minInliers) return false;
   d.homography = cv::Matx33d(H);
   Refine(frame, targets_[t], d);
   d.corners = Corners(d.homography, targets_[t]);
@@ -436,7 +436,7 @@ bool ImageTargetRecognizer::SearchRegion(const cv::Mat& grey, int t, const std::
   // The region's keypoints in frame pixels, for the guided matching.
   for (auto& k : frame.keypoints) k.pt = {float(k.pt.x / scale + box.x), float(k.pt.y / scale + box.y)};
   frame.BuildGrid(grey.size());
-  return Verify(grey, frame, t, src, dst, d);
+  return Verify(grey, frame, t, src, dst, d, options_.minRegionInliers);
 }
 
 }  // namespace arbook::opencv

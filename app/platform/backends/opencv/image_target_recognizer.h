@@ -40,6 +40,9 @@ struct RecognizerOptions {
   bool regionPass = true;
   int maxRegions = 1;
   int regionFeatures = 400;
+  // A region holds one small page and is searched for one target, so fewer matches suffice
+  // (the appearance check still stands guard).
+  int minRegionInliers = 11;
 };
 
 // What the last search saw besides its finds, for telling the user what would help.
@@ -88,7 +91,7 @@ class ImageTargetRecognizer {
   // The homography of target t from its matches (target pixels src, frame pixels dst), refined
   // and checked; true with the detection when it passes.
   bool Verify(const cv::Mat& grey, const FrameFeatures& frame, int t, const std::vector<cv::Point2f>& src,
-              const std::vector<cv::Point2f>& dst, TargetDetection& d) const;
+              const std::vector<cv::Point2f>& dst, TargetDetection& d, int minInliers) const;
   // Target t searched for again in the frame region round `where`, enlarged.
   bool SearchRegion(const cv::Mat& grey, int t, const std::vector<cv::Point2f>& where, TargetDetection& d) const;
   static void Align(const cv::Mat& grey, const TargetFeatures& target, TargetDetection& d);
