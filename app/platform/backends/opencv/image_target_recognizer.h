@@ -40,9 +40,9 @@ struct RecognizerOptions {
   bool regionPass = true;
   int maxRegions = 1;
   int regionFeatures = 400;
-  // A region holds one small page and is searched for one target, so fewer matches suffice
-  // (the appearance check still stands guard).
-  int minRegionInliers = 11;
+  // Matches a region's find needs: as many as the whole frame's (with fewer the corners of
+  // the pages found there stray).
+  int minRegionInliers = 15;
 };
 
 // What the last search saw besides its finds, for telling the user what would help.

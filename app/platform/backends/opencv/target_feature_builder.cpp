@@ -89,9 +89,10 @@ TargetFeatures BuildTargetFeatures(const cv::Mat& picture, const std::string& na
     cv::Mat base;
     cv::resize(grey, base, cv::Size(), s, s, cv::INTER_AREA);
     const cv::Mat scaleBack = (cv::Mat_<double>(3, 3) << 1 / s, 0, 0, 0, 1 / s, 0, 0, 0, 1);
-    // Tilted away in eight directions, a step of 45 degrees round the page, by 50 degrees and
-    // by 68 (a book lying on the table in front of a laptop's camera).
-    for (double tilt : {50.0, 68.0})
+    // Tilted away in eight directions, a step of 45 degrees round the page. (Views at 68
+    // degrees as well find steeper pages but bend the placing of the others: their keypoints'
+    // positions, mapped back through the foreshortening, are too coarse.)
+    for (double tilt : {50.0})
       for (int direction = 0; direction < 8; ++direction) {
         cv::Mat H = TiltHomography(base.cols, base.rows, tilt, direction * 45.0);
         cv::Mat warped;
