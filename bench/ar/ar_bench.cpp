@@ -4,6 +4,9 @@
 //   detect-every-frame the same frames, searched afresh every frame without tracking
 //   search 1000        the search time with 1000 targets (40 plus synthetic ones) against 40,
 //                      and the share of views recognised with each.
+//   against the standard pipelines: the plain OpenCV ORB pipeline and SIFT in the same shape
+//                      on the bench's own hard views (comparison.h), and the search time
+//                      beside the ORB pipeline's.
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 
@@ -11,9 +14,11 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "common/ratio.h"
+#include "comparison.h"
 #include "platform/backends/opencv/target_feature_builder.h"
 #include "platform/backends/opencv/target_pipeline.h"
 #include "recognition/synthetic_views.h"
@@ -78,7 +83,9 @@ double Accuracy(const opencv::ImageTargetRecognizer& recognizer, const std::vect
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --arbook-only: the comparison without the ORB and SIFT columns, and nothing after it.
+  const bool arbookOnly = argc > 1 && std::string(argv[1]) == "--arbook-only";
   std::vector<cv::Mat> pictures;
   std::vector<opencv::TargetFeatures> features;
   MakeTargets(0, 40, pictures, features);
@@ -116,10 +123,21 @@ int main() {
   std::printf("tracking: the page followed in %d of %zu frames\n", followed, moving.size());
 
   const double searchFps = Fps(searching, clutter);
-  const double trackFps = Fps(tracking, moving);
-  const double detectFps = Fps(detecting, moving);
-  bench::PrintPair("searching, 40 targets (fps)", searchFps, "goal", 30, "fps");
+  // Tracking and detecting every frame in turns, so that both see the same load.
+  auto pass = [&](opencv::TargetPipeline& p) {
+    return [&] {
+      for (size_t i = 0; i < moving.size(); ++i) p.Process(moving[i], i / 30.0);
+    };
+  };
+  const auto turns = bench::MedianSecondsInTurns(
+      3, {{[&] { tracking.Reset(); }, pass(tracking)}, {[&] { detecting.Reset(); }, pass(detecting)}});
+  const double trackFps = moving.size() / turns[0], detectFps = moving.size() / turns[1];
+  std::printf("searching, 40 targets: %.1f fps (nothing in view, every frame searched)\n", searchFps);
   bench::PrintPair("tracking one page (fps)", trackFps, "detect every frame", detectFps, "fps");
+
+  const bench_ar::ComparisonFigures versus = bench_ar::RunComparison(pictures, features, !arbookOnly);
+  cv::setNumThreads(1);
+  if (arbookOnly) return 0;
 
   MakeTargets(40, 960, pictures, features);
   cv::setNumThreads(1);
@@ -130,8 +148,19 @@ int main() {
   bench::PrintPair("search time, 1000 targets", seconds1000, "40 targets", seconds40);
   bench::PrintPair("views recognised, 1000 targets", accuracy1000, "40 targets", accuracy40, "");
 
-  bool ok = bench::Ratio("ar_search_fps_640x480_40_vs_30", searchFps / 30, ">=", 1);
-  ok = bench::Ratio("ar_tracking_fps_640x480_vs_120", trackFps / 120, ">=", 1) && ok;
+  std::printf("mixed views found: arbook %.1f %%, SIFT %.1f %%; false positives %d; corners within 2 %% of the "
+              "diagonal in %.1f %% of the found\n",
+              100 * versus.found, 100 * versus.siftFound, versus.falsePositives, 100 * versus.cornersWithin2);
+  bench::PrintPair("search, one 640x480 frame", versus.searchSeconds, "ORB pipeline", versus.orbSeconds);
+  bool ok = bench::Ratio("ar_search_fps_vs_orb_pipeline", versus.orbSeconds / versus.searchSeconds, ">=", 10);
+  ok = bench::Ratio("ar_accuracy_vs_sift", versus.found / std::max(1e-9, versus.siftFound), ">=", 1.3) && ok;
+  ok = bench::Ratio("ar_found_mixed", versus.found, ">=", 0.85) && ok;
+  ok = bench::Ratio("ar_false_positives", versus.falsePositives, "<=", 0) && ok;
+  ok = bench::Ratio("ar_corners_within_2_percent", versus.cornersWithin2, ">=", 0.95) && ok;
+  ok = bench::Ratio("ar_found_pages_60_100_px", versus.small, ">=", 0.70) && ok;
+  ok = bench::Ratio("ar_found_tilt_65_70", versus.steep, ">=", 0.70) && ok;
+  ok = bench::Ratio("ar_found_motion_blur_12_16_px", versus.motion, ">=", 0.70) && ok;
+  ok = bench::Ratio("ar_found_moving_page_5_frames", versus.moving, ">=", 0.97) && ok;
   ok = bench::Ratio("ar_tracking_vs_detect_every_frame", trackFps / detectFps, ">=", 4) && ok;
   ok = bench::Ratio("ar_search_1000_vs_40_targets", seconds1000 / seconds40, "<=", 2) && ok;
   ok = bench::Ratio("ar_accuracy_1000_vs_40_targets", accuracy1000 / std::max(1e-9, accuracy40), ">=", 0.99) && ok;

@@ -84,6 +84,32 @@ TEST_F(CameraSourceTest, AVideoFileIsDecodedByFrameTimeAndLoops) {
   EXPECT_NEAR(Red(*camera->Latest(1.05)), 20, 4);
 }
 
+// A camera shows what is before it now: a video file asked again after a long pause (the
+// tracker stopped while a page played) gives the picture of that moment, not the one after
+// the last it gave, also past its end and when asked for times in any order.
+TEST_F(CameraSourceTest, AVideoFileShowsThePictureOfTheFrameTimeHoweverLongItWasNotAsked) {
+  const std::string path = (dir / "long.avi").string();
+  constexpr int kPictures = 100;  // ten seconds at ten a second
+  {
+    cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10, {64, 48});
+    ASSERT_TRUE(writer.isOpened());
+    for (int i = 0; i < kPictures; ++i) writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar(0, 20 + 20 * (i / 10), 20 + 20 * (i % 10))));
+  }
+  std::string error;
+  auto camera = opencv::OpenCameraSource(path, error);
+  ASSERT_TRUE(camera) << error;
+  auto pictureAt = [&](double time) {
+    auto p = camera->Latest(time);
+    return p ? (p->rgb.at(1) - 20 + 10) / 20 * 10 + (p->rgb.at(0) - 20 + 10) / 20 : -1;
+  };
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(pictureAt(i * 0.1), i);
+  const struct {
+    double time;
+    int picture;
+  } asks[] = {{5.05, 50}, {5.35, 53}, {9.95, 99}, {12.3, 23}, {31.0, 10}, {4.0, 40}, {4.2, 42}};
+  for (const auto& ask : asks) EXPECT_EQ(pictureAt(ask.time), ask.picture) << "at " << ask.time;
+}
+
 TEST_F(CameraSourceTest, SourcesThatNameNothingUsableAreRefused) {
   std::ofstream(dir / "broken.mp4") << "not a video";
   std::ofstream(dir / "pictures" / "x.png") << "not a png";

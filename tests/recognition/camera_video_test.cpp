@@ -57,5 +57,48 @@ TEST(DemoCameraVideo, EachPageIsTrackedThenExtendedThenLostOnce) {
     }
 }
 
+// As the scan screen uses the camera: a page found starts its clip and the tracker rests until
+// the clip ends (five seconds), then starts afresh. The camera keeps to the frame time while
+// nobody reads it, so each page on the video starts one clip per sighting and none is found
+// again from a picture of the past.
+TEST(DemoCameraVideo, AFoundPagePlaysOncePerSightingWhileTheTrackerRestsDuringItsClip) {
+  std::vector<ArTarget> list;
+  std::vector<opencv::TargetFeatures> features;
+  std::string error;
+  ASSERT_TRUE(opencv::LoadTargetDatabase(std::string(ARBOOK_SHARE_DIR) + "/BA_Bramkin", list, features, error)) << error;
+  std::vector<std::string> names;
+  for (auto& f : features) names.push_back(f.name);
+  opencv::TargetPipeline pipeline(std::make_shared<opencv::ImageTargetRecognizer>(std::move(features)));
+  auto camera = opencv::OpenCameraSource(std::string(ARBOOK_DEMO_DIR) + "/camera/camera.mp4", error);
+  ASSERT_TRUE(camera) << error;
+  cv::VideoCapture probe(std::string(ARBOOK_DEMO_DIR) + "/camera/camera.mp4", cv::CAP_FFMPEG);
+  const double seconds = probe.get(cv::CAP_PROP_FRAME_COUNT) / probe.get(cv::CAP_PROP_FPS);
+  constexpr double kClip = 5.0;
+  std::vector<std::string> plays;
+  double restUntil = -1;
+  std::uint64_t serial = 0;
+  for (int frame = 0;; ++frame) {
+    const double time = frame / 30.0;  // the engine's frames, not the video's
+    if (time >= seconds) break;
+    if (time < restUntil) continue;  // nobody asks the camera
+    auto picture = camera->Latest(time);
+    ASSERT_TRUE(picture);
+    if (picture->serial == serial) continue;
+    serial = picture->serial;
+    const cv::Mat rgb(picture->height, picture->width, CV_8UC3, const_cast<std::uint8_t*>(picture->rgb.data()));
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    pipeline.Process(grey, time);
+    for (size_t t = 0; t < names.size(); ++t)
+      if (pipeline.states()[t].status == 3) {
+        plays.push_back(names[t]);
+        restUntil = time + kClip;
+        pipeline.Reset();
+        break;
+      }
+  }
+  EXPECT_EQ(plays, (std::vector<std::string>{"BK01_01", "BK02_05", "BK03_CHA02"}));
+}
+
 }  // namespace
 }  // namespace arbook::testing

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/services/camera_view_measure.h"
 #include "platform/services/object_tracker.h"
 
 namespace arbook {
@@ -46,6 +47,9 @@ class ArKit {
   // The scene object showing the camera picture behind the AR content; null before the
   // camera is enabled.
   virtual Object* BackgroundPlane() const = 0;
+  // What the kit measured in its newest camera picture while the tracker ran; not valid when
+  // it measures nothing.
+  virtual CameraViewMeasure ViewMeasure() const { return {}; }
 };
 
 }  // namespace arbook

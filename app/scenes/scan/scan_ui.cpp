@@ -9,6 +9,7 @@
 #include "platform/ui/raw_image.h"
 #include "scan/scan_controller.h"
 #include "scan/scan_slider.h"
+#include "scenes/scan/camera_coaching_ui.h"
 #include "scenes/widget_kit.h"
 
 namespace arbook {
@@ -184,6 +185,7 @@ std::unique_ptr<Object> BuildScanUI() {
   BuildLists(root.get(), scan);
   BuildMessage(root.get(), scan);
   BuildLoading(root.get(), scan);
+  BuildCameraCoaching(scan->mainCell.get(), scan->playCell.get(), scan->listCell.get());
   Image* fade = AddColor(Fill(root.get(), "fadeImg"), Color{1, 1, 1, 0});
   // The overlay never takes a press, so the controls under it stay usable.
   fade->SetRaycastTarget(false);

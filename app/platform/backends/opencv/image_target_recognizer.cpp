@@ -28,6 +28,13 @@ constexpr int kProbes = 3;
 constexpr int kCloseProbes = 2;
 constexpr int kCloseRowsPerTarget = 32;
 constexpr int kTurnBins = 24;
+// The second look at a region: candidates with this many agreeing matches get one, enlarged
+// to about kRegionSide pixels (at most kMaxRegionScale times); a match there is taken at this
+// distance or closer, with no rival to compare against (one target alone is searched).
+constexpr int kMinRegionVotes = 6;
+constexpr double kRegionSide = 320;
+constexpr double kMaxRegionScale = 3;
+constexpr int kMaxRegionDistance = 56;
 
 }  // namespace
 
@@ -210,13 +217,35 @@ double ImageTargetRecognizer::Appearance(const cv::Mat& grey, const cv::Matx33d&
   return (sab - sa * sb / n) / std::sqrt(va * vb);
 }
 
+double ImageTargetRecognizer::TiltOfOutline(const std::array<cv::Point2f, 4>& c, const TargetFeatures& target) {
+  if (target.imageWidth <= 0 || target.imageHeight <= 0) return 0;
+  const double w = target.imageWidth, h = target.imageHeight;
+  // The least foreshortened edge gives the scale; the area says how far the rest is turned.
+  const double scale = std::max({cv::norm(c[1] - c[0]) / w, cv::norm(c[2] - c[3]) / w, cv::norm(c[3] - c[0]) / h,
+                                 cv::norm(c[2] - c[1]) / h});
+  std::vector<cv::Point2f> quad(c.begin(), c.end());
+  const double area = std::abs(cv::contourArea(quad));
+  if (!(scale > 0)) return 0;
+  return std::acos(std::clamp(area / (scale * scale * w * h), 0.0, 1.0)) * 180 / CV_PI;
+}
+
 std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, const std::vector<int>& skip) const {
   std::vector<TargetDetection> found;
+  sight_ = {};
+  attemptInliers_ = 0;
+  attemptTarget_ = -1;
   if (!index_ || grey.empty()) return found;
   FrameFeatures frame;
-  MakeOrb(options_.frameFeatures)->detectAndCompute(grey, cv::noArray(), frame.keypoints, frame.descriptors);
+  MakeOrb(options_.frameFeatures, options_.frameFastThreshold)->detectAndCompute(grey, cv::noArray(), frame.keypoints, frame.descriptors);
   const auto& kps = frame.keypoints;
   const cv::Mat& desc = frame.descriptors;
+  sight_.keypoints = static_cast<int>(kps.size());
+  {
+    std::array<bool, 48> cells{};
+    for (auto& k : kps)
+      cells[std::clamp(int(k.pt.y * 6 / grey.rows), 0, 5) * 8 + std::clamp(int(k.pt.x * 8 / grey.cols), 0, 7)] = true;
+    sight_.spread = std::count(cells.begin(), cells.end(), true) / 48.0;
+  }
   if (kps.size() < size_t(options_.minInliers)) return found;
   frame.BuildGrid(grey.size());
 
@@ -252,16 +281,15 @@ std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, 
       votes[t0].push_back({q, keypointOf_[n.best]});
     }
 
-  std::vector<int> order;
+  std::vector<int> considered;  // enough votes for a region's second look
   for (int t = 0; t < static_cast<int>(votes.size()); ++t)
-    if (static_cast<int>(votes[t].size()) >= options_.minVotes &&
-        std::find(skip.begin(), skip.end(), t) == skip.end())
-      order.push_back(t);
+    if (static_cast<int>(votes[t].size()) >= kMinRegionVotes && std::find(skip.begin(), skip.end(), t) == skip.end())
+      considered.push_back(t);
   // Matches of the right target turn the page's keypoints by about the same angle; chance
   // matches turn them any way. The candidates are tried in order of their largest group of
   // matches that agree on the turn (within 30 degrees), which chance rarely builds.
-  std::vector<int> agreeing(targets_.size(), 0);
-  for (int t : order) {
+  std::vector<int> agreeing(targets_.size(), 0), bestBin(targets_.size(), 0);
+  for (int t : considered) {
     std::array<int, kTurnBins> bins{};
     for (auto [q, k] : votes[t]) {
       const float turn = kps[q].angle - targets_[t].keypoints[k].angle;
@@ -269,12 +297,18 @@ std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, 
       ++bins[bin];
     }
     for (int b = 0; b < kTurnBins; ++b)
-      agreeing[t] = std::max(agreeing[t], bins[b] + bins[(b + 1) % kTurnBins]);
+      if (bins[b] + bins[(b + 1) % kTurnBins] > agreeing[t]) {
+        agreeing[t] = bins[b] + bins[(b + 1) % kTurnBins];
+        bestBin[t] = b;
+      }
   }
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
+  std::sort(considered.begin(), considered.end(), [&](int a, int b) {
     return agreeing[a] != agreeing[b] ? agreeing[a] > agreeing[b] : votes[a].size() > votes[b].size();
   });
-  if (static_cast<int>(order.size()) > options_.maxCandidates) order.resize(options_.maxCandidates);
+  std::vector<int> order;
+  for (int t : considered)
+    if (static_cast<int>(votes[t].size()) >= options_.minVotes && static_cast<int>(order.size()) < options_.maxCandidates)
+      order.push_back(t);
 
   for (int t : order) {
     std::vector<cv::Point2f> src, dst;
@@ -282,28 +316,127 @@ std::vector<TargetDetection> ImageTargetRecognizer::Search(const cv::Mat& grey, 
       src.push_back({targets_[t].keypoints[k].x, targets_[t].keypoints[k].y});
       dst.push_back(kps[q].pt);
     }
-    // Homography residuals are measured in frame pixels; the target picture may be larger.
-    std::vector<unsigned char> inlierMask;
-    cv::Mat H = cv::findHomography(src, dst, cv::RANSAC, options_.ransacPixels, inlierMask, 400, 0.995);
-    if (H.empty()) continue;
     TargetDetection d;
-    d.target = t;
-    for (size_t i = 0; i < inlierMask.size(); ++i)
-      if (inlierMask[i]) {
-        d.targetPoints.push_back(src[i]);
-        d.framePoints.push_back(dst[i]);
-      }
-    d.inliers = static_cast<int>(d.targetPoints.size());
-    if (d.inliers < options_.minInliers) continue;
-    d.homography = cv::Matx33d(H);
-    Refine(frame, targets_[t], d);
-    d.corners = Corners(d.homography, targets_[t]);
-    if (!PlausibleQuad(d.corners, grey.size())) continue;
-    if (Appearance(grey, d.homography, targets_[t]) < options_.minAppearance) continue;
-    Align(grey, targets_[t], d);
-    found.push_back(std::move(d));
+    if (Verify(grey, frame, t, src, dst, d, options_.minInliers)) found.push_back(std::move(d));
+  }
+  if (!found.empty()) return found;
+  if (!considered.empty()) {
+    // Where the best candidate's agreeing matches lie, as a first guess at its size.
+    const int t = considered.front();
+    std::vector<cv::Point2f> where;
+    for (auto [q, k] : votes[t]) where.push_back(kps[q].pt);
+    const cv::Rect2f box = cv::boundingRect(where);
+    sight_.candidate = true;
+    sight_.candidateSize = std::max(box.width, box.height) / std::min(grey.cols, grey.rows);
+  }
+  if (!options_.regionPass) return NoteAttempt(found, grey);
+
+  // Nothing found: a page too small for the frame's keypoints to hold enough of it, or one
+  // among other printed pages that took most of the keypoints. The best candidates' agreeing
+  // matches say where it may lie; that region alone, enlarged, is searched again for it.
+  int regions = 0;
+  for (int t : considered) {
+    if (regions >= options_.maxRegions) break;
+    std::vector<cv::Point2f> where;
+    for (auto [q, k] : votes[t]) {
+      const float turn = kps[q].angle - targets_[t].keypoints[k].angle;
+      const int bin = static_cast<int>(std::floor((turn + 720.0f) / (360.0f / kTurnBins))) % kTurnBins;
+      if (bin == bestBin[t] || bin == (bestBin[t] + 1) % kTurnBins) where.push_back(kps[q].pt);
+    }
+    if (static_cast<int>(where.size()) < kMinRegionVotes) continue;
+    ++regions;
+    TargetDetection d;
+    if (SearchRegion(grey, t, where, d)) {
+      found.push_back(std::move(d));
+      break;
+    }
+  }
+  return NoteAttempt(found, grey);
+}
+
+std::vector<TargetDetection>& ImageTargetRecognizer::NoteAttempt(std::vector<TargetDetection>& found,
+                                                                 const cv::Mat& grey) const {
+  if (found.empty() && attemptTarget_ >= 0) {
+    // A homography that failed its checks outlines the candidate better than its matches do.
+    std::vector<cv::Point2f> quad(attempt_.begin(), attempt_.end());
+    const cv::Rect2f box = cv::boundingRect(quad);
+    const cv::Rect2f frameBox(0, 0, float(grey.cols), float(grey.rows));
+    if ((box & frameBox).area() > 0 && box.width < 4 * grey.cols && box.height < 4 * grey.rows) {
+      sight_.candidate = true;
+      sight_.candidateSize = std::max(box.width, box.height) / std::min(grey.cols, grey.rows);
+      sight_.candidateTilt = TiltOfOutline(attempt_, targets_[attemptTarget_]);
+    }
   }
   return found;
+}
+
+bool ImageTargetRecognizer::Verify(const cv::Mat& grey, const FrameFeatures& frame, int t,
+                                   const std::vector<cv::Point2f>& src, const std::vector<cv::Point2f>& dst,
+                                   TargetDetection& d, int minInliers) const {
+  if (static_cast<int>(src.size()) < minInliers) return false;
+  // Homography residuals are measured in frame pixels; the target picture may be larger.
+  std::vector<unsigned char> inlierMask;
+  cv::Mat H = cv::findHomography(src, dst, cv::RANSAC, options_.ransacPixels, inlierMask, 400, 0.995);
+  if (H.empty()) return false;
+  d.target = t;
+  for (size_t i = 0; i < inlierMask.size(); ++i)
+    if (inlierMask[i]) {
+      d.targetPoints.push_back(src[i]);
+      d.framePoints.push_back(dst[i]);
+    }
+  d.inliers = static_cast<int>(d.targetPoints.size());
+  if (d.inliers < minInliers) return false;
+  d.homography = cv::Matx33d(H);
+  Refine(frame, targets_[t], d);
+  d.corners = Corners(d.homography, targets_[t]);
+  if (d.inliers > attemptInliers_) {
+    attemptInliers_ = d.inliers;
+    attemptTarget_ = t;
+    attempt_ = d.corners;
+  }
+  if (!PlausibleQuad(d.corners, grey.size())) return false;
+  if (Appearance(grey, d.homography, targets_[t]) < options_.minAppearance) return false;
+  Align(grey, targets_[t], d);
+  return true;
+}
+
+bool ImageTargetRecognizer::SearchRegion(const cv::Mat& grey, int t, const std::vector<cv::Point2f>& where,
+                                         TargetDetection& d) const {
+  // The region: round the middle of the matches, wide enough for a page they cover a part of.
+  std::vector<float> xs, ys;
+  for (auto& p : where) xs.push_back(p.x), ys.push_back(p.y);
+  auto quantile = [](std::vector<float> v, double q) {
+    std::nth_element(v.begin(), v.begin() + size_t(q * (v.size() - 1)), v.end());
+    return v[size_t(q * (v.size() - 1))];
+  };
+  const float cx = quantile(xs, 0.5), cy = quantile(ys, 0.5);
+  const float spread = std::max(quantile(xs, 0.8) - quantile(xs, 0.2), quantile(ys, 0.8) - quantile(ys, 0.2));
+  const float half = std::clamp(spread * 1.6f, 48.0f, 0.5f * std::max(grey.cols, grey.rows));
+  cv::Rect box(cv::Point(int(cx - half), int(cy - half)), cv::Point(int(cx + half), int(cy + half)));
+  box &= cv::Rect(0, 0, grey.cols, grey.rows);
+  if (box.width < 32 || box.height < 32) return false;
+  // Enlarged so that a small page's detail reaches the detector's patch size.
+  const double scale = std::clamp(kRegionSide / std::max(box.width, box.height), 1.0, kMaxRegionScale);
+  cv::Mat region;
+  cv::resize(grey(box), region, cv::Size(), scale, scale, scale > 1 ? cv::INTER_LINEAR : cv::INTER_AREA);
+  FrameFeatures frame;
+  MakeOrb(options_.regionFeatures, options_.frameFastThreshold)->detectAndCompute(region, cv::noArray(), frame.keypoints, frame.descriptors);
+  if (frame.keypoints.size() < size_t(options_.minInliers)) return false;
+  const std::vector<int> only = {t};
+  const int minRows = kCloseRowsPerTarget * static_cast<int>(targets_.size());
+  std::vector<cv::Point2f> src, dst;
+  for (int q = 0; q < frame.descriptors.rows; ++q) {
+    const auto wide = index_->Probe(frame.descriptors.ptr<std::uint8_t>(q), minRows, kCloseProbes);
+    const auto n = index_->Query(frame.descriptors.ptr<std::uint8_t>(q), wide, only);
+    if (n.best < 0 || n.bestDistance > kMaxRegionDistance) continue;
+    const auto& k = targets_[t].keypoints[keypointOf_[n.best]];
+    src.push_back({k.x, k.y});
+    dst.push_back({float(frame.keypoints[q].pt.x / scale + box.x), float(frame.keypoints[q].pt.y / scale + box.y)});
+  }
+  // The region's keypoints in frame pixels, for the guided matching.
+  for (auto& k : frame.keypoints) k.pt = {float(k.pt.x / scale + box.x), float(k.pt.y / scale + box.y)};
+  frame.BuildGrid(grey.size());
+  return Verify(grey, frame, t, src, dst, d, options_.minRegionInliers);
 }
 
 }  // namespace arbook::opencv

@@ -25,6 +25,7 @@ struct TargetDetection {
 
 struct RecognizerOptions {
   int frameFeatures = 1000;
+  int frameFastThreshold = 12;
   int minVotes = 10;
   int minInliers = 15;
   int maxCandidates = 4;
@@ -34,6 +35,24 @@ struct RecognizerOptions {
   // The found region, seen frontally, must look like the target's thumbnail at least this much
   // (normalised cross-correlation over the pixels inside the frame).
   double minAppearance = 0.4;
+  // When the whole frame gives nothing: the regions of up to this many candidates searched
+  // again, enlarged, with this many keypoints each.
+  bool regionPass = true;
+  int maxRegions = 1;
+  int regionFeatures = 400;
+  // Matches a region's find needs: as many as the whole frame's (with fewer the corners of
+  // the pages found there stray).
+  int minRegionInliers = 15;
+};
+
+// What the last search saw besides its finds, for telling the user what would help.
+struct SearchSight {
+  int keypoints = 0;
+  double spread = 0;  // share of an 8 x 6 grid over the frame whose cells hold keypoints
+  // The most page-like thing not recognised: a candidate whose matches agreed in part.
+  bool candidate = false;
+  double candidateSize = 0;  // its longer side over the frame's shorter side
+  double candidateTilt = 0;  // degrees, from its outline's foreshortening (0 when unknown)
 };
 
 class ImageTargetRecognizer {
@@ -52,6 +71,11 @@ class ImageTargetRecognizer {
   static double Appearance(const cv::Mat& grey, const cv::Matx33d& homography, const TargetFeatures& target);
 
   const std::vector<TargetFeatures>& targets() const { return targets_; }
+  // Of the last Search.
+  const SearchSight& lastSight() const { return sight_; }
+  // How far a target's outline in a frame is turned away from the camera (degrees), from how
+  // much smaller its area is than a frontal page of the same extent.
+  static double TiltOfOutline(const std::array<cv::Point2f, 4>& corners, const TargetFeatures& target);
 
  private:
   // A frame's keypoints with a coarse grid over them, for finding the keypoints near a point.
@@ -64,13 +88,25 @@ class ImageTargetRecognizer {
     void BuildGrid(cv::Size size);
   };
   void Refine(const FrameFeatures& frame, const TargetFeatures& target, TargetDetection& d) const;
+  // The homography of target t from its matches (target pixels src, frame pixels dst), refined
+  // and checked; true with the detection when it passes.
+  bool Verify(const cv::Mat& grey, const FrameFeatures& frame, int t, const std::vector<cv::Point2f>& src,
+              const std::vector<cv::Point2f>& dst, TargetDetection& d, int minInliers) const;
+  // Target t searched for again in the frame region round `where`, enlarged.
+  bool SearchRegion(const cv::Mat& grey, int t, const std::vector<cv::Point2f>& where, TargetDetection& d) const;
   static void Align(const cv::Mat& grey, const TargetFeatures& target, TargetDetection& d);
+  // Notes the best failed attempt in the sight when nothing was found; returns `found`.
+  std::vector<TargetDetection>& NoteAttempt(std::vector<TargetDetection>& found, const cv::Mat& grey) const;
 
   std::vector<TargetFeatures> targets_;
   RecognizerOptions options_;
   std::vector<int> owner_;       // descriptor row -> target
   std::vector<int> keypointOf_;  // descriptor row -> keypoint index within its target
   std::unique_ptr<DescriptorIndex> index_;
+  mutable SearchSight sight_;
+  // The outline of the best candidate that had a homography but failed its checks.
+  mutable std::array<cv::Point2f, 4> attempt_;
+  mutable int attemptInliers_ = 0, attemptTarget_ = -1;
 };
 
 }  // namespace arbook::opencv

@@ -24,6 +24,7 @@ class OpenCvArKit : public ArKitBase, public FrameHook {
   void Init() override;
   ObjectTracker* GetObjectTracker() override { return tracker_.get(); }
   std::vector<Trackable*> GetTrackables() const override;
+  CameraViewMeasure ViewMeasure() const override { return tracker_ ? tracker_->viewMeasure() : CameraViewMeasure{}; }
 
   // The frame hook: runs the tracker's hand-over (FramePhase::PollDevices).
   void Run() override;

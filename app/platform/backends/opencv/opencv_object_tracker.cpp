@@ -56,6 +56,7 @@ void OpenCvObjectTracker::Stop() {
   if (!active_) return;
   active_ = false;
   ++generation_;
+  measure_ = {};
   for (Target& t : targets_)
     if (Trackable* trackable = t.trackable.get()) trackable->ResetStatus();
 }
@@ -78,6 +79,7 @@ void OpenCvObjectTracker::Poll(Object* camera, double time) {
   }
   std::optional<RecognitionResult> result = worker_->TakeResult(generation_);
   if (!result || result->states.size() != targets_.size()) return;
+  measure_ = result->measure;
   const CameraIntrinsics k = IntrinsicsForPicture(Settings::Current().cameraIntrinsics, result->width, result->height);
   for (size_t i = 0; i < targets_.size(); ++i) {
     Trackable* trackable = targets_[i].trackable.get();

@@ -36,6 +36,8 @@ class OpenCvObjectTracker : public ObjectTracker {
   // Main thread, once a frame: the newest camera picture to the worker, the newest result to
   // the target objects, posed relative to `camera` (the AR camera's object; null: the origin).
   void Poll(Object* camera, double time);
+  // What the worker measured in the newest picture it finished while the tracker ran.
+  const CameraViewMeasure& viewMeasure() const { return measure_; }
 
  private:
   struct Target {
@@ -50,6 +52,7 @@ class OpenCvObjectTracker : public ObjectTracker {
   std::vector<std::shared_ptr<DataSet>> activeSets_;
   std::vector<TargetFeatures> features_;  // of every active set, in target order
   std::vector<Target> targets_;
+  CameraViewMeasure measure_;
   std::unique_ptr<RecognitionWorker> worker_;
 };
 

@@ -5,8 +5,10 @@
 
 namespace arbook::opencv {
 
-inline cv::Ptr<cv::ORB> MakeOrb(int features) {
-  return cv::ORB::create(features, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+// The corner threshold may be lowered for camera frames, whose corners blur and dim; the
+// descriptors stay the same.
+inline cv::Ptr<cv::ORB> MakeOrb(int features, int fastThreshold = 12) {
+  return cv::ORB::create(features, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 31, fastThreshold);
 }
 
 }  // namespace arbook::opencv

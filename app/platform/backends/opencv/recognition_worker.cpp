@@ -4,6 +4,29 @@
 
 namespace arbook::opencv {
 
+CameraViewMeasure MeasureView(const cv::Mat& grey, const SearchSight& sight) {
+  CameraViewMeasure m;
+  if (grey.empty()) return m;
+  m.valid = true;
+  m.brightness = static_cast<float>(cv::mean(grey)[0]);
+  // Detail at half and at an eighth of the picture's size: blur takes the fine detail and
+  // leaves the coarse, so their ratio says how sharp the picture is at any brightness.
+  cv::Mat half, eighth, lap;
+  cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+  cv::resize(half, eighth, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+  cv::Laplacian(half, lap, CV_16S);
+  const double fine = cv::mean(cv::abs(lap))[0];
+  cv::Laplacian(eighth, lap, CV_16S);
+  const double coarse = cv::mean(cv::abs(lap))[0];
+  m.contrast = static_cast<float>(coarse);
+  m.sharpness = coarse > 0.5 ? static_cast<float>(fine / coarse) : 0.0f;
+  m.keypointSpread = static_cast<float>(sight.spread);
+  m.candidate = sight.candidate;
+  m.candidateSize = static_cast<float>(sight.candidateSize);
+  m.candidateTilt = static_cast<float>(sight.candidateTilt);
+  return m;
+}
+
 RecognitionWorker::RecognitionWorker(std::shared_ptr<const ImageTargetRecognizer> recognizer, PipelineOptions options)
     : pipeline_(std::move(recognizer), options), thread_([this] { Run(); }) {}
 
@@ -53,10 +76,12 @@ void RecognitionWorker::Run() {
     }
     const CameraPicture& p = *job.picture;
     const cv::Mat rgb(p.height, p.width, CV_8UC3, const_cast<std::uint8_t*>(p.rgb.data()));
+    CameraViewMeasure measure;
     try {
       cv::Mat grey;
       cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
       pipeline_.Process(grey, job.time);
+      measure = MeasureView(grey, pipeline_.recognizer().lastSight());
     } catch (const cv::Exception&) {
       // A picture the library cannot work on is passed over like a frame without targets.
     }
@@ -66,6 +91,7 @@ void RecognitionWorker::Run() {
     r.width = p.width;
     r.height = p.height;
     r.states = pipeline_.states();
+    r.measure = measure;
     std::lock_guard lock(mutex_);
     result_ = std::move(r);
     if (!job_) busy_.reset();

@@ -15,6 +15,7 @@
 #include "platform/backends/opencv/target_pipeline.h"
 #include "platform/engine/background_work.h"
 #include "platform/media/camera_frames.h"
+#include "platform/services/camera_view_measure.h"
 
 namespace arbook::opencv {
 
@@ -23,7 +24,12 @@ struct RecognitionResult {
   std::uint64_t serial = 0;  // the camera picture's
   int width = 0, height = 0;
   std::vector<TargetState> states;  // per target of the data set
+  CameraViewMeasure measure;        // of this picture
 };
+
+// Brightness, contrast and sharpness of a grey picture, and what the recognizer's last search
+// saw in it.
+CameraViewMeasure MeasureView(const cv::Mat& grey, const SearchSight& sight);
 
 class RecognitionWorker {
  public:

@@ -74,9 +74,10 @@ TargetFeatures BuildTargetFeatures(const cv::Mat& picture, const std::string& na
   cv::Mat thumb;
   cv::resize(grey, thumb, {TargetFeatures::kThumbnailSide, TargetFeatures::kThumbnailSide}, 0, 0, cv::INTER_AREA);
   out.thumbnail.assign(thumb.begin<std::uint8_t>(), thumb.end<std::uint8_t>());
-  // Two base scales: a page filling the frame and one a third of it; ORB's own pyramid covers
-  // the scales between and below.
-  for (double side : {640.0, 320.0}) {
+  // Three base scales: a page filling the frame, one half of that and one a quarter, whose
+  // keypoints are those a small or blurred page still shows; ORB's own pyramid covers the
+  // scales between and below.
+  for (double side : {640.0, 320.0, 160.0}) {
     const double s = std::min(1.0, side / std::max(size.width, size.height));
     cv::Mat view;
     cv::resize(grey, view, cv::Size(), s, s, cv::INTER_AREA);
@@ -88,9 +89,12 @@ TargetFeatures BuildTargetFeatures(const cv::Mat& picture, const std::string& na
     cv::Mat base;
     cv::resize(grey, base, cv::Size(), s, s, cv::INTER_AREA);
     const cv::Mat scaleBack = (cv::Mat_<double>(3, 3) << 1 / s, 0, 0, 0, 1 / s, 0, 0, 0, 1);
-    // Tilted away in eight directions, a step of 45 degrees round the page.
-    for (int direction = 0; direction < 8; ++direction) {
-        cv::Mat H = TiltHomography(base.cols, base.rows, 50.0, direction * 45.0);
+    // Tilted away in eight directions, a step of 45 degrees round the page. (Views at 68
+    // degrees as well find steeper pages but bend the placing of the others: their keypoints'
+    // positions, mapped back through the foreshortening, are too coarse.)
+    for (double tilt : {50.0})
+      for (int direction = 0; direction < 8; ++direction) {
+        cv::Mat H = TiltHomography(base.cols, base.rows, tilt, direction * 45.0);
         cv::Mat warped;
         cv::warpPerspective(base, warped, H, base.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
         AddView(warped, scaleBack * H.inv(), options.featuresPerView, size, out);

@@ -1,5 +1,5 @@
 #pragma once
-// Makes a target's features from its picture: ORB keypoints and descriptors at two base
+// Makes a target's features from its picture: ORB keypoints and descriptors at three base
 // scales, and from views the builder warps itself (the page tilted away by 50 degrees in eight
 // directions), every keypoint mapped back into the frontal picture's pixels. The warped views
 // are what lets a page seen at a steep angle still match.

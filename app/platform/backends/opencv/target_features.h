@@ -31,7 +31,9 @@ struct TargetFeatures {
 
 // The feature file's name inside the data-set folder.
 inline constexpr const char* kFeatureFileName = "targets.features";
-inline constexpr std::uint32_t kFeatureFileVersion = 1;
+// 2: the builder's views at a quarter scale (a file of version 1 lacks them, so it is built
+// again rather than read).
+inline constexpr std::uint32_t kFeatureFileVersion = 2;
 
 // Limits a file from outside must keep.
 inline constexpr std::uint32_t kMaxTargets = 4096;

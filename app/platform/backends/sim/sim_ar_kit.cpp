@@ -54,6 +54,7 @@ const std::vector<std::string>& SimArKit::trackerHistory() const {
 void SimArKit::Reset() {
   ResetBase();
   initCount_ = 0;
+  viewMeasure_ = {};
   tracker_.reset();
 }
 

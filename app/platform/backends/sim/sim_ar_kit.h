@@ -38,6 +38,9 @@ class SimArKit : public ArKitBase {
   // are passed on as they are.
   Report ReportStatus(const std::string& name, int status, View view);
   Report ReportStatus(const std::string& name, int status) { return ReportStatus(name, status, View()); }
+  // What the kit reports it measured in the camera picture, as a test or script sets it.
+  void SetViewMeasure(const CameraViewMeasure& measure) { viewMeasure_ = measure; }
+  CameraViewMeasure ViewMeasure() const override { return viewMeasure_; }
   // Forgets everything, as at process start.
   void Reset();
 
@@ -48,6 +51,7 @@ class SimArKit : public ArKitBase {
 
  private:
   int initCount_ = 0;
+  CameraViewMeasure viewMeasure_;
   std::unique_ptr<SimObjectTracker> tracker_;
 };
 

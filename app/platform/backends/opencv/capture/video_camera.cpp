@@ -38,6 +38,8 @@ std::unique_ptr<VideoCamera> VideoCamera::OpenFile(const std::string& path, std:
   }
   const double fps = camera->capture_.get(cv::CAP_PROP_FPS);
   if (std::isfinite(fps) && fps > 0 && fps <= 240) camera->fps_ = fps;
+  const double count = camera->capture_.get(cv::CAP_PROP_FRAME_COUNT);
+  if (std::isfinite(count) && count >= 1) camera->frameCount_ = static_cast<long long>(count);
   if (!camera->ReadFirst(error)) return nullptr;
   camera->frameIndex_ = 0;
   return camera;
@@ -67,25 +69,42 @@ std::shared_ptr<const CameraPicture> VideoCamera::Latest(double time) {
     std::lock_guard lock(mutex_);
     return latest_;
   }
+  // The picture of the frame time, as a camera shows what is before it now whether or not
+  // anyone looked a moment ago: a time far from the picture held seeks instead of decoding
+  // every picture between (a tracker stopped for a while must not come back to the past).
   const long long want = static_cast<long long>(std::floor(std::max(0.0, time) * fps_ + 1e-6));
-  if (want < frameIndex_) return latest_;
-  // Decode up to the frame time's picture, at most a few pictures a frame: after a long frame
-  // the video catches up over the next ones instead of holding this one up.
+  long long target = frameCount_ > 0 ? want % frameCount_ : want;
+  if (target == frameIndex_) return latest_;
   cv::Mat bgr;
-  int reads = 0;
-  while (frameIndex_ < want && reads < 8) {
-    if (!capture_.read(bgr) || bgr.empty()) {
-      // The end: play from the start again, on the frame time's own clock.
-      capture_.set(cv::CAP_PROP_POS_FRAMES, 0);
-      if (!capture_.read(bgr) || bgr.empty()) return latest_;
-      frameIndex_ = want;
-      break;
-    }
-    ++frameIndex_;
-    ++reads;
+  if (!ReadPicture(target, bgr)) {
+    // Past the real end (the container's count can be off): the length is known now.
+    frameCount_ = std::max<long long>(1, furthestRead_ + 1);
+    target = want % frameCount_;
+    if (target == frameIndex_ || !ReadPicture(target, bgr)) return latest_;
   }
-  if (!bgr.empty()) latest_ = Convert(bgr);
+  latest_ = Convert(bgr);
   return latest_;
+}
+
+bool VideoCamera::ReadPicture(long long target, cv::Mat& bgr) {
+  // A few pictures ahead are decoded in turn; anything else is a seek.
+  constexpr long long kReadAhead = 8;
+  long long at = frameIndex_;  // the picture last decoded
+  if (at < 0 || target < at || target - at > kReadAhead) {
+    if (!capture_.set(cv::CAP_PROP_POS_FRAMES, static_cast<double>(target))) return false;
+    at = target - 1;
+  }
+  // From here on the file's position is that of `at` only while every step succeeds; a
+  // failure leaves frameIndex_ impossible, so that the next picture seeks.
+  frameIndex_ = -2;
+  while (at + 1 < target) {
+    if (!capture_.grab()) return false;
+    ++at;
+  }
+  if (!capture_.read(bgr) || bgr.empty()) return false;
+  frameIndex_ = target;
+  furthestRead_ = std::max(furthestRead_, target);
+  return true;
 }
 
 }  // namespace arbook::opencv
