@@ -28,13 +28,10 @@ std::string ExportFileName(const std::tm& local, std::string_view name) {
   return std::string(stamp) + std::string(name) + ".png";
 }
 
-std::optional<Picture> ReadPng(const std::string& path, std::string* why) {
-  auto fail = [why](std::string text) -> std::optional<Picture> {
-    if (why) *why = std::move(text);
-    return std::nullopt;
-  };
+ErrorOr<Picture> ReadPng(const std::string& path) {
+  auto fail = [](std::string text) { return Error(std::move(text)); };
   ErrorOr<RegularFile> opened = RegularFile::Open(path);
-  if (!opened) return fail(opened.error().message());
+  if (!opened) return opened.error();
   const RegularFile& file = *opened;
   // The signature and the header chunk with the size: huge pictures are refused before any
   // of the file is read or any pixel memory taken.
@@ -57,7 +54,7 @@ std::optional<Picture> ReadPng(const std::string& path, std::string* why) {
   std::optional<Picture> picture =
       DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!picture || picture->empty()) return fail("damaged (the PNG does not decode)");
-  return picture;
+  return std::move(*picture);
 }
 
 bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels) {
