@@ -165,20 +165,14 @@ ErrorOr<std::string> RegularFile::ReadAll(std::size_t maxBytes) const noexcept {
   // One byte more than the bound tells a file that grew since it was opened.
   const std::size_t want = static_cast<std::size_t>(size_) < maxBytes ? static_cast<std::size_t>(size_) + 1 : maxBytes + 1;
   if (!ReadAt(0, want, out)) return ReadError(ReadFailure::unreadable);
-  if (out.size() > maxBytes) {
-    return ReadError(ReadFailure::tooLarge);
-  }
+  if (out.size() > maxBytes) return ReadError(ReadFailure::tooLarge);
   if (out.size() > size_) {
     // Grew but still within the bound: read the rest as well.
     std::string rest;
     for (;;) {
-      if (!ReadAt(out.size(), 1 << 16, rest)) {
-        return ReadError(ReadFailure::unreadable);
-      }
+      if (!ReadAt(out.size(), 1 << 16, rest)) return ReadError(ReadFailure::unreadable);
       if (rest.empty()) break;
-      if (out.size() + rest.size() > maxBytes) {
-        return ReadError(ReadFailure::tooLarge);
-      }
+      if (out.size() + rest.size() > maxBytes) return ReadError(ReadFailure::tooLarge);
       out += rest;
     }
   }

@@ -29,25 +29,19 @@ std::string Describe(const char* what, int err) {
 
 ErrorOr<void> TempFile::Open(const std::filesystem::path& destination) {
   Discard();
-  if (destination.filename().empty()) {
-    return Error("Cannot write file: no file name in " + destination.string());
-  }
+  if (destination.filename().empty()) return Error("Cannot write file: no file name in " + destination.string());
   destination_ = destination;
   const std::filesystem::path folder = destination.parent_path();
   if (!folder.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      return Error("Cannot create folder " + folder.string() + ": " + ec.message());
-    }
+    if (ec) return Error("Cannot create folder " + folder.string() + ": " + ec.message());
   }
   std::string pattern = (folder / (TempPrefix(destination) + "XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return Error(Describe("Cannot create file", errno));
-  }
+  if (fd < 0) return Error(Describe("Cannot create file", errno));
   fd_ = fd;
   tempPath_ = buffer.data();
   written_ = 0;
@@ -56,9 +50,7 @@ ErrorOr<void> TempFile::Open(const std::filesystem::path& destination) {
 }
 
 ErrorOr<void> TempFile::Write(const char* bytes, std::size_t n) {
-  if (fd_ < 0) {
-    return Error("Cannot write file: not open");
-  }
+  if (fd_ < 0) return Error("Cannot write file: not open");
   while (n > 0) {
     const ssize_t w = ::write(fd_, bytes, n);
     if (w < 0) {
@@ -79,19 +71,13 @@ ErrorOr<void> TempFile::Write(const char* bytes, std::size_t n) {
 }
 
 ErrorOr<void> TempFile::Flush() {
-  if (fd_ < 0) {
-    return Error("Cannot write file: not open");
-  }
-  if (::fdatasync(fd_) != 0) {
-    return Error(Describe("Cannot write file", errno));
-  }
+  if (fd_ < 0) return Error("Cannot write file: not open");
+  if (::fdatasync(fd_) != 0) return Error(Describe("Cannot write file", errno));
   return Ok();
 }
 
 ErrorOr<void> TempFile::Commit() {
-  if (fd_ < 0) {
-    return Error("Cannot write file: not open");
-  }
+  if (fd_ < 0) return Error("Cannot write file: not open");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
