@@ -51,11 +51,11 @@ bool IsPostgresAddress(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<AccountStore> OpenAccountStore(const std::string& db, std::string* error) {
-  if (IsPostgresAddress(db)) return OpenPostgresAccountStore(db, error);
+ErrorOr<std::unique_ptr<AccountStore>> OpenAccountStore(const std::string& db) {
+  if (IsPostgresAddress(db)) return OpenPostgresAccountStore(db);
   auto store = std::make_unique<SqliteAccountStore>();
-  if (!store->Open(db, error)) return nullptr;
-  return store;
+  if (ErrorOr<void> opened = store->Open(db); !opened) return opened.error();
+  return std::unique_ptr<AccountStore>(std::move(store));
 }
 
 std::string UtcNow() {
@@ -76,18 +76,16 @@ namespace {
 // The database holds password hashes, e-mail addresses and device codes: it is made readable
 // by its owner alone before the library first opens it. The library gives its -wal and -shm
 // files the database file's own mode; ones left by an older run are narrowed as well.
-bool CreatePrivately(const std::string& path, std::string* error) {
-  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return true;
+ErrorOr<void> CreatePrivately(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return Ok();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    if (error) *error = "cannot open the account database " + path + ": " + std::strerror(errno);
-    return false;
+    return Error("cannot open the account database " + path + ": " + std::strerror(errno));
   }
   const bool narrowed = ::fchmod(fd, 0600) == 0;
   ::close(fd);
   if (!narrowed) {
-    if (error) *error = "cannot make the account database " + path + " private: " + std::strerror(errno);
-    return false;
+    return Error("cannot make the account database " + path + " private: " + std::strerror(errno));
   }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     const std::string side = path + suffix;
@@ -96,20 +94,20 @@ bool CreatePrivately(const std::string& path, std::string* error) {
     ::fchmod(sideFd, 0600);
     ::close(sideFd);
   }
-  return true;
+  return Ok();
 }
 
 }  // namespace
 
-bool SqliteAccountStore::Open(const std::string& path, std::string* error) {
+ErrorOr<void> SqliteAccountStore::Open(const std::string& path) {
   std::lock_guard lock(mutex_);
-  if (!CreatePrivately(path, error)) return false;
+  if (ErrorOr<void> created = CreatePrivately(path); !created) return created;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    if (error) *error = "cannot open the account database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "");
+    Error error("cannot open the account database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : ""));
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
-    return false;
+    return error;
   }
   // Other server processes may hold the write lock for a moment.
   sqlite3_busy_timeout(db_, 5000);
@@ -118,16 +116,16 @@ bool SqliteAccountStore::Open(const std::string& path, std::string* error) {
   sqlite3_free(message);
   (void)rc;
   if (sqlite3_exec(db_, kAccountSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    if (error) *error = std::string("cannot create the account table: ") + (message ? message : "");
+    Error error(std::string("cannot create the account table: ") + (message ? message : ""));
     sqlite3_free(message);
-    return false;
+    return error;
   }
   if (sqlite3_exec(db_, kSqliteEmailIndex, nullptr, nullptr, &message) != SQLITE_OK) {
-    if (error) *error = std::string("cannot index the e-mail addresses: ") + (message ? message : "");
+    Error error(std::string("cannot index the e-mail addresses: ") + (message ? message : ""));
     sqlite3_free(message);
-    return false;
+    return error;
   }
-  return true;
+  return Ok();
 }
 
 AddResult SqliteAccountStore::Add(const Account& a) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/error_or.h"
+
 struct sqlite3;
 
 namespace arbook {
@@ -59,8 +61,8 @@ class AccountStore {
 bool IsPostgresAddress(const std::string& db);
 
 // Opens the store `db` names: PostgreSQL for a connection address, else an SQLite file
-// (created when missing). Null with the reason on failure.
-std::unique_ptr<AccountStore> OpenAccountStore(const std::string& db, std::string* error);
+// (created when missing). Never null; on failure, why not.
+ErrorOr<std::unique_ptr<AccountStore>> OpenAccountStore(const std::string& db);
 
 class SqliteAccountStore : public AccountStore {
  public:
@@ -69,7 +71,7 @@ class SqliteAccountStore : public AccountStore {
   SqliteAccountStore(const SqliteAccountStore&) = delete;
   SqliteAccountStore& operator=(const SqliteAccountStore&) = delete;
 
-  bool Open(const std::string& path, std::string* error);
+  ErrorOr<void> Open(const std::string& path);
 
   AddResult Add(const Account& account) override;
   StoreStatus Lookup(const std::string& id, Account& account) override;

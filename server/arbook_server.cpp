@@ -60,36 +60,28 @@ ArbookServer::ArbookServer(ServerOptions options)
 
 ArbookServer::~ArbookServer() { Stop(); }
 
-bool ArbookServer::Start(std::string* error) {
-  if (started_) {
-    *error = "already started";
-    return false;
-  }
+ErrorOr<void> ArbookServer::Start() {
+  if (started_) return Error("already started");
   std::error_code ec;
-  if (!std::filesystem::is_directory(options_.content, ec)) {
-    *error = "content folder not found: " + options_.content.string();
-    return false;
-  }
-  if (sodium_init() < 0) {
-    *error = "libsodium cannot start";
-    return false;
-  }
+  if (!std::filesystem::is_directory(options_.content, ec)) return Error("content folder not found: " + options_.content.string());
+  if (sodium_init() < 0) return Error("libsodium cannot start");
   const std::string db = options_.db.empty() ? (options_.content / "accounts.db").string() : options_.db.string();
-  accounts_->store = OpenAccountStore(db, error);
-  if (!accounts_->store) return false;
+  ErrorOr<std::unique_ptr<AccountStore>> store = OpenAccountStore(db);
+  if (!store) return store.error();
+  accounts_->store = std::move(store).value();
   // Each hash holds its memory cost; the gate bounds how many run at once. The pool has
   // twice as many threads, so that while some wait on the store every hash slot stays busy.
   const unsigned slots = options_.hashSlots > 0 ? static_cast<unsigned>(options_.hashSlots)
                                                : std::max(1u, std::thread::hardware_concurrency());
   accounts_->hashGate = std::make_unique<HashGate>(slots);
   accounts_->pool = std::make_unique<WorkPool>(2 * slots, kMaxQueuedAccountWork);
-  if (!front_->Start(options_.host, options_.port, error)) {
+  if (ErrorOr<void> listening = front_->Start(options_.host, options_.port); !listening) {
     accounts_->pool->Stop();
-    return false;
+    return listening;
   }
   port_ = front_->port();
   started_ = true;
-  return true;
+  return Ok();
 }
 
 void ArbookServer::Stop() {

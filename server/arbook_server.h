@@ -20,8 +20,8 @@ class ArbookServer {
   ArbookServer& operator=(const ArbookServer&) = delete;
 
   // Opens the store, binds the address and starts serving; on return connections are
-  // accepted. On failure returns false with the reason.
-  bool Start(std::string* error);
+  // accepted. On failure says why.
+  ErrorOr<void> Start();
   // Stops serving and waits for the serving threads. Safe to call more than once.
   void Stop();
 

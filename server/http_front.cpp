@@ -94,11 +94,8 @@ void HttpFront::Route(const std::string& method, const std::string& path, bool p
   routes_.push_back(RouteEntry{method, path, prefix, std::move(handler)});
 }
 
-bool HttpFront::Start(const std::string& host, int port, std::string* error) {
-  if (!threads_.empty() || !state_) {
-    *error = "already started";
-    return false;
-  }
+ErrorOr<void> HttpFront::Start(const std::string& host, int port) {
+  if (!threads_.empty() || !state_) return Error("already started");
   error_code ec;
   asio::ip::tcp::resolver resolver(state_->first());
   const auto endpoints = resolver.resolve(host, std::to_string(port), asio::ip::tcp::resolver::passive, ec);
@@ -113,9 +110,9 @@ bool HttpFront::Start(const std::string& host, int port, std::string* error) {
     ec = asio::error::host_not_found;
   }
   if (ec) {
-    *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+    Error error("cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message());
     acceptor.close(ec);
-    return false;
+    return error;
   }
   port_ = acceptor.local_endpoint(ec).port();
   RaiseDescriptorLimit();
@@ -123,7 +120,7 @@ bool HttpFront::Start(const std::string& host, int port, std::string* error) {
   ::signal(SIGPIPE, SIG_IGN);
   Accept();
   for (auto& io : state_->ios) threads_.emplace_back([&io = *io] { io.run(); });
-  return true;
+  return Ok();
 }
 
 void HttpFront::Accept() {

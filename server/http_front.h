@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/error_or.h"
 #include "server/address_limit.h"
 #include "server/http_limits.h"
 #include "server/http_message.h"
@@ -37,8 +38,8 @@ class HttpFront {
   // prefix route takes every path that starts with `path`.
   void Route(const std::string& method, const std::string& path, bool prefix, HttpHandler handler);
 
-  // Listens on host:port (0: a free port); false with the reason.
-  bool Start(const std::string& host, int port, std::string* error);
+  // Listens on host:port (0: a free port), or says why it cannot.
+  ErrorOr<void> Start(const std::string& host, int port);
   // Closes the listener and every connection and waits for the I/O threads.
   void Stop();
   int port() const { return port_; }

@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   if (parsed.verify) {
-    std::string error;
-    const auto store = arbook::OpenAccountStore(parsed.verifyCommand.db.string(), &error);
+    const arbook::ErrorOr<std::unique_ptr<arbook::AccountStore>> store =
+        arbook::OpenAccountStore(parsed.verifyCommand.db.string());
     if (!store) {
-      std::fprintf(stderr, "arbook-server: %s\n", error.c_str());
+      std::fprintf(stderr, "arbook-server: %s\n", store.error().message().c_str());
       return 1;
     }
-    if (!store->Verify(parsed.verifyCommand.id)) {
+    if (!(*store)->Verify(parsed.verifyCommand.id)) {
       std::fprintf(stderr, "arbook-server: no account %s\n", parsed.verifyCommand.id.c_str());
       return 1;
     }
@@ -40,9 +40,8 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   arbook::ArbookServer server(parsed.options);
-  std::string error;
-  if (!server.Start(&error)) {
-    std::fprintf(stderr, "arbook-server: %s\n", error.c_str());
+  if (const arbook::ErrorOr<void> started = server.Start(); !started) {
+    std::fprintf(stderr, "arbook-server: %s\n", started.error().message().c_str());
     return 1;
   }
   std::printf("listening on %s:%d\n", parsed.options.host.c_str(), server.port());

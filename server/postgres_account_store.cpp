@@ -35,23 +35,20 @@ class PostgresAccountStore : public AccountStore {
     if (conn_) PQfinish(conn_);
   }
 
-  bool Open(const std::string& address, std::string* error) {
+  ErrorOr<void> Open(const std::string& address) {
     conn_ = PQconnectdb(address.c_str());
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      if (error) *error = std::string("cannot connect to the account database: ") + PQerrorMessage(conn_);
-      return false;
-    }
+    if (PQstatus(conn_) != CONNECTION_OK)
+      return Error(std::string("cannot connect to the account database: ") + PQerrorMessage(conn_));
     // Two servers starting together may both try to create the table; the loser sees a
     // unique violation on the catalogue and finds the table there on its second try.
     for (int attempt = 0; attempt < 2; ++attempt) {
       Result r(PQexec(conn_, kAccountSchema));
       if (r.ok()) {
         Result index(PQexec(conn_, kPostgresEmailIndex));
-        if (index.ok()) return true;
+        if (index.ok()) return Ok();
       }
-      if (attempt == 1 && error) *error = std::string("cannot create the account table: ") + PQerrorMessage(conn_);
     }
-    return false;
+    return Error(std::string("cannot create the account table: ") + PQerrorMessage(conn_));
   }
 
   AddResult Add(const Account& a) override {
@@ -141,10 +138,10 @@ class PostgresAccountStore : public AccountStore {
 
 }  // namespace
 
-std::unique_ptr<AccountStore> OpenPostgresAccountStore(const std::string& address, std::string* error) {
+ErrorOr<std::unique_ptr<AccountStore>> OpenPostgresAccountStore(const std::string& address) {
   auto store = std::make_unique<PostgresAccountStore>();
-  if (!store->Open(address, error)) return nullptr;
-  return store;
+  if (ErrorOr<void> opened = store->Open(address); !opened) return opened.error();
+  return std::unique_ptr<AccountStore>(std::move(store));
 }
 
 }  // namespace arbook

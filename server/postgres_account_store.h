@@ -10,6 +10,6 @@
 
 namespace arbook {
 
-std::unique_ptr<AccountStore> OpenPostgresAccountStore(const std::string& address, std::string* error);
+ErrorOr<std::unique_ptr<AccountStore>> OpenPostgresAccountStore(const std::string& address);
 
 }  // namespace arbook

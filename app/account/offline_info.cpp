@@ -68,12 +68,13 @@ bool LoginController::WriteOfflineInfo(const UserInfo& user) {
 }
 
 std::shared_ptr<UserInfo> LoginController::ReadOfflineInfo() {
-  std::string text;
-  if (const ReadFailure failure = ReadFileBounded(OfflineInfoPath(), kMaxRecord, text); failure != ReadFailure::none) {
-    if (failure != ReadFailure::missing)
-      Diagnostics::Report("offline record: " + OfflineInfoPath() + " is " + std::string(DescribeReadFailure(failure)));
+  ErrorOr<std::string> read = ReadRegularFile(OfflineInfoPath(), kMaxRecord);
+  if (!read) {
+    if (ReadFailureOf(read.error()) != ReadFailure::missing)
+      Diagnostics::Report("offline record: " + OfflineInfoPath() + " is " + read.error().message());
     return nullptr;
   }
+  const std::string& text = *read;
 
   std::vector<std::string> lines;
   std::size_t start = 0;

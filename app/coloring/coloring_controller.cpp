@@ -233,9 +233,8 @@ void ColoringController::SetTitleButtons(std::int32_t count, std::int32_t curren
       std::error_code ec;
       if (std::filesystem::exists(userThumb, ec)) {
         // A file that does not decode leaves the blank texture of thumbSize.
-        std::string why;
-        std::optional<Picture> pic = drawing_files::ReadPng(userThumb, &why);
-        if (!pic) Diagnostics::Report("thumbnail: " + userThumb + " is " + why);
+        const ErrorOr<Picture> pic = drawing_files::ReadPng(userThumb);
+        if (!pic) Diagnostics::Report("thumbnail: " + userThumb + " is " + pic.error().message());
         thumb = pic ? MakeTexture(*pic, "drawSave/thumb_" + name)
                     : Texture2D::Create(static_cast<int>(std::lround(thumbSize.x)),
                                         static_cast<int>(std::lround(thumbSize.y)));
@@ -273,11 +272,11 @@ void ColoringController::LoadImg(const TexturePtr& tex) {
   texCont.reset();
   keepUnreadDrawing_ = false;
   if (drawing_files::IsSafePictureName(texName)) {
-    std::string why;
-    if (std::optional<Picture> pic = drawing_files::ReadPng(DrawingPath(texName), &why)) {
+    const ErrorOr<Picture> pic = drawing_files::ReadPng(DrawingPath(texName));
+    if (pic) {
       PictureSource source{pic->width, pic->height, pic->pixels};
       texCont = std::move(DrawableTextureContainer::Create(source, false, false).container);
-    } else if (why != "missing") {
+    } else if (const std::string& why = pic.error().message(); why != "missing") {
       // The bundle picture opens instead; the file stays until the picture is coloured.
       keepUnreadDrawing_ = true;
       Diagnostics::Report("drawing: " + DrawingPath(texName) + " is " + why +

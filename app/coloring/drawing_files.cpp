@@ -28,13 +28,11 @@ std::string ExportFileName(const std::tm& local, std::string_view name) {
   return std::string(stamp) + std::string(name) + ".png";
 }
 
-std::optional<Picture> ReadPng(const std::string& path, std::string* why) {
-  auto fail = [why](std::string text) -> std::optional<Picture> {
-    if (why) *why = std::move(text);
-    return std::nullopt;
-  };
-  RegularFile file;
-  if (const ReadFailure f = file.Open(path); f != ReadFailure::none) return fail(std::string(DescribeReadFailure(f)));
+ErrorOr<Picture> ReadPng(const std::string& path) {
+  auto fail = [](std::string text) { return Error(std::move(text)); };
+  ErrorOr<RegularFile> opened = RegularFile::Open(path);
+  if (!opened) return opened.error();
+  const RegularFile& file = *opened;
   // The signature and the header chunk with the size: huge pictures are refused before any
   // of the file is read or any pixel memory taken.
   std::string head;
@@ -50,13 +48,13 @@ std::optional<Picture> ReadPng(const std::string& path, std::string* why) {
   // size takes no more than its rows, the stored blocks' headers and some chunks beside.
   const std::size_t raw = static_cast<std::size_t>(h->height) * (static_cast<std::size_t>(h->width) * 4 + 1);
   const std::size_t maxBytes = raw + raw / 64 + (1 << 20);
-  std::string bytes;
-  if (const ReadFailure f = file.ReadAll(maxBytes, bytes); f != ReadFailure::none)
-    return fail(std::string(DescribeReadFailure(f)));
+  ErrorOr<std::string> read = file.ReadAll(maxBytes);
+  if (!read) return fail(read.error().message());
+  const std::string& bytes = *read;
   std::optional<Picture> picture =
       DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!picture || picture->empty()) return fail("damaged (the PNG does not decode)");
-  return picture;
+  return std::move(*picture);
 }
 
 bool WritePng(const std::string& path, int width, int height, std::span<const Color32> pixels) {

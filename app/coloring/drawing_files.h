@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/engine/color.h"
+#include "platform/engine/error_or.h"
 #include "platform/media/picture_codec.h"
 
 namespace arbook::drawing_files {
@@ -24,10 +25,10 @@ bool IsSafePictureName(std::string_view name);
 // at least: 20240305-090703-2-05.png.
 std::string ExportFileName(const std::tm& local, std::string_view name);
 
-// The picture in a PNG file; nullopt, with the reason in why, when the file is missing, not a
-// regular file (never opened for reading), unreadable, not a PNG, larger than kMaxSide on a
-// side (checked from the header before the rest is read), or does not decode.
-std::optional<Picture> ReadPng(const std::string& path, std::string* why = nullptr);
+// The picture in a PNG file, or the reason when the file is missing (kind ReadFailure::missing),
+// not a regular file (never opened for reading), unreadable, not a PNG, larger than kMaxSide on
+// a side (checked from the header before the rest is read), or does not decode.
+ErrorOr<Picture> ReadPng(const std::string& path);
 
 // Encodes and writes through a temporary file in the same folder; false on any failure, with
 // the old file untouched.

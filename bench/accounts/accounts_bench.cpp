@@ -124,8 +124,8 @@ bool RunStore(const std::string& label, const std::string& db, const fs::path& c
   o.maxConnectionsPerAddress = 2 * a.clients;
   o.keepAliveTimeoutSeconds = 30;
   arbook::ArbookServer server(o);
-  std::string error;
-  if (!server.Start(&error)) {
+  if (const arbook::ErrorOr<void> started = server.Start(); !started) {
+    const std::string error = started.error().message();
     std::printf("%s: %s\n", label.c_str(), error.c_str());
     return false;
   }

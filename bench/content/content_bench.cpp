@@ -249,8 +249,8 @@ int main(int argc, char** argv) {
   options.keepAliveTimeoutSeconds = 60;
   options.ioThreads = static_cast<int>(workers);
   arbook::ArbookServer ours(options);
-  std::string error;
-  if (!ours.Start(&error)) {
+  if (const arbook::ErrorOr<void> started = ours.Start(); !started) {
+    const std::string error = started.error().message();
     std::fprintf(stderr, "bench_content: %s\n", error.c_str());
     return 1;
   }

@@ -13,8 +13,8 @@ namespace bench {
 namespace {
 
 arbook::gles::GlThread* Gl() {
-  std::string error;
-  return arbook::gles::GlThread::Shared(error);
+  const arbook::ErrorOr<arbook::gles::GlThread*> gl = arbook::gles::GlThread::Shared();
+  return gl ? *gl : nullptr;
 }
 
 GLuint Compile(GLenum kind, const char* source) {

@@ -32,8 +32,8 @@ void main() { outColour = texture(uTexture, vUv); }
 )";
 
 arbook::gles::GlThread* Gl() {
-  std::string error;
-  return arbook::gles::GlThread::Shared(error);
+  const arbook::ErrorOr<arbook::gles::GlThread*> gl = arbook::gles::GlThread::Shared();
+  return gl ? *gl : nullptr;
 }
 
 }  // namespace
@@ -60,9 +60,9 @@ bool BareQuadScene::Start(std::vector<BareQuad> quads, std::vector<BareTexture> 
   textures_ = std::move(textures);
   width_ = width;
   height_ = height;
-  std::string error;
-  program_ = arbook::gles::LinkProgram(kVertex, kFragment, error);
-  if (!program_) return false;
+  const arbook::ErrorOr<unsigned> program = arbook::gles::LinkProgram(kVertex, kFragment);
+  if (!program) return false;
+  program_ = *program;
   glUseProgram(program_);
   glUniform2f(glGetUniformLocation(program_, "uSize"), static_cast<float>(width_), static_cast<float>(height_));
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
@@ -100,8 +100,9 @@ bool BareQuadScene::Start(std::vector<BareQuad> quads, std::vector<BareTexture> 
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
   glBindVertexArray(0);
   if (!corners_.empty()) {
-    meshProgram_ = arbook::gles::LinkProgram(kMeshVertex, kMeshFragment, error);
-    if (!meshProgram_) return false;
+    const arbook::ErrorOr<unsigned> meshProgram = arbook::gles::LinkProgram(kMeshVertex, kMeshFragment);
+    if (!meshProgram) return false;
+    meshProgram_ = *meshProgram;
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE, viewProj_);
     glGenVertexArrays(1, &meshVao_);

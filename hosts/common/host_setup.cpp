@@ -22,13 +22,21 @@ namespace fs = std::filesystem;
 
 bool ResolveHostSettings(const HostFacts& facts, const Settings::EnvLookup& env, Settings& out, std::string& error) {
   Settings s;
-  if (facts.settingsFile && !s.LoadFile(*facts.settingsFile, error)) return false;
+  if (facts.settingsFile) {
+    if (const ErrorOr<void> loaded = s.LoadFile(*facts.settingsFile); !loaded) {
+      error = loaded.error().message();
+      return false;
+    }
+  }
   s.LoadEnvironment(env);
   if (facts.contentUrl) s.contentUrl = *facts.contentUrl;
   if (facts.accountUrl) s.accountUrl = *facts.accountUrl;
   if (facts.dataDir) s.dataDir = *facts.dataDir;
   if (facts.camera) s.camera = *facts.camera;
-  if (!s.Validate(error)) return false;
+  if (const ErrorOr<void> valid = s.Validate(); !valid) {
+    error = valid.error().message();
+    return false;
+  }
   out = std::move(s);
   return true;
 }

@@ -19,10 +19,12 @@ namespace {
 
 gles::OffscreenScreen* GlScreen() {
   static gles::OffscreenScreen* screen = [] {
-    std::string why;
-    gles::OffscreenScreen* s = gles::OffscreenScreen::Shared(why);
-    if (!s) Diagnostics::Report("screen drawing: " + why + "; the screen is drawn on the CPU");
-    return s;
+    ErrorOr<gles::OffscreenScreen*> s = gles::OffscreenScreen::Shared();
+    if (!s) {
+      Diagnostics::Report("screen drawing: " + s.error().message() + "; the screen is drawn on the CPU");
+      return static_cast<gles::OffscreenScreen*>(nullptr);
+    }
+    return *s;
   }();
   return screen;
 }

@@ -51,8 +51,8 @@ bool WindowGl::Open(SDL_Window* window, bool vsync, std::string& error) {
   }
   // Vsync where the display has it; without, the host's timer paces the frames.
   if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) SDL_GL_SetSwapInterval(0);
-  if (!pass_.Start(error)) {
-    error = "the window's GL pipeline cannot start: " + error;
+  if (const ErrorOr<void> started = pass_.Start(); !started) {
+    error = "the window's GL pipeline cannot start: " + started.error().message();
     pass_.Release();
     return false;
   }

@@ -94,8 +94,8 @@ void AccountFixture::StartAccountServer(bool verifyOnRegister) {
   options.verifyOnRegister = verifyOnRegister;
   options.cheapHash = true;
   server = std::make_unique<ArbookServer>(options);
-  std::string error;
-  ASSERT_TRUE(server->Start(&error)) << error;
+  const ErrorOr<void> started = server->Start();
+  ASSERT_TRUE(started.ok()) << started.error().message();
   UseAccountUrl("http://127.0.0.1:" + std::to_string(server->port()) + "/");
 }
 

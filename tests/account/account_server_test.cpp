@@ -48,8 +48,8 @@ class AccountServerTest : public ::testing::TestWithParam<std::string> {
     o.loginFailsPerAddress = failsPerAddress;
     adjust(o);
     server = std::make_unique<ArbookServer>(o);
-    std::string error;
-    ASSERT_TRUE(server->Start(&error)) << error;
+    const ErrorOr<void> started = server->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message();
   }
   std::string Post(const std::string& page, const httplib::Params& form) {
     httplib::Client client("127.0.0.1", server->port());

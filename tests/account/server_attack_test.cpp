@@ -72,8 +72,8 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     o.verifyOnRegister = true;
     adjust(o);
     server_ = std::make_unique<ArbookServer>(o);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
+    const ErrorOr<void> started = server_->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message();
   }
   httplib::Result Post(const std::string& from, const std::string& page, const std::string& form) {
     httplib::Client client("127.0.0.1", server_->port());
@@ -228,8 +228,8 @@ TEST(StoreOutageTest, AStoppedStoreAnswers503AndCountsNothing) {
   o.loginFailsPerAddress = 3;
   o.loginDelayMilliseconds = 10;
   ArbookServer server(o);
-  std::string error;
-  ASSERT_TRUE(server.Start(&error)) << error;
+  const ErrorOr<void> started = server.Start();
+  ASSERT_TRUE(started.ok()) << started.error().message();
   httplib::Client client("127.0.0.1", server.port());
   auto post = [&](const std::string& page, const std::string& form) {
     return client.Post(("/appgate_api/" + page).c_str(), form, "application/x-www-form-urlencoded");

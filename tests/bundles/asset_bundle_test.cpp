@@ -9,6 +9,7 @@
 #include "bundle_test_support.h"
 #include "pack/bundle_packer.h"
 #include "platform/services/asset_bundle.h"
+#include "platform/services/bundle_archive.h"
 #include "platform/engine/background_work.h"
 #include "platform/media/picture_codec.h"
 #include "platform/backends/zip/zip_layout.h"
@@ -188,6 +189,14 @@ TEST_P(BadBundleFileTest, GivesNullBundle) {
   GetParam().make(good, bad);
   EXPECT_FALSE(OpenPolling(bad.string()));
   EXPECT_FALSE(AssetBundle::LoadFromFile(bad.string()));
+  // The archive service itself says which file and why.
+  const BundleArchiveFormat* format = Service<BundleArchiveFormat>::Get();
+  ASSERT_NE(format, nullptr);
+  const ErrorOr<std::unique_ptr<BundleArchive>> archive = format->Open(bad.string());
+  ASSERT_FALSE(archive.ok());
+  const std::string& why = archive.error().message();
+  EXPECT_EQ(why.rfind(bad.string() + ": ", 0), 0u) << why;
+  EXPECT_GT(why.size(), bad.string().size() + 2) << why;
 }
 
 std::vector<std::uint8_t> Cut(const fs::path& good, std::size_t keepFrom, std::size_t dropTail) {

@@ -63,9 +63,10 @@ TEST_F(StageGlVsCpuTest, TheCoverStageOverACameraPictureLooksTheSameBothWays) {
 
 TEST_F(StageGlVsCpuTest, TheCameraPictureIsUploadedOncePerNewPicture) {
   if (!ScreenDrawsOnGl()) GTEST_SKIP() << "no OpenGL ES 3 here";
-  std::string error;
-  gles::OffscreenScreen* screen = gles::OffscreenScreen::Shared(error);
-  ASSERT_NE(screen, nullptr) << error;
+  ErrorOr<gles::OffscreenScreen*> shared = gles::OffscreenScreen::Shared();
+  ASSERT_TRUE(shared.ok()) << shared.error().message();
+  gles::OffscreenScreen* screen = *shared;
+  ASSERT_NE(screen, nullptr);
   StartBase();
   OpenStage(Enums::CharacterType::cover);
   SimServices().camera.SetPicture(TablePicture(0));

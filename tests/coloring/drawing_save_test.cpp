@@ -88,10 +88,10 @@ TEST_F(DrawingSaveTest, OneColouredFillWritesBothFilesThatReopenWithAnEmptyHisto
   for (const auto& e : fs::directory_iterator(dataDir / "drawSave")) files += e.is_regular_file();
   EXPECT_EQ(files, 2);
 
-  std::optional<Picture> saved = drawing_files::ReadPng(Drawing("1-01").string());
+  ErrorOr<Picture> saved = drawing_files::ReadPng(Drawing("1-01").string());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->pixels, shown);
-  std::optional<Picture> thumb = drawing_files::ReadPng(Thumb("1-01").string());
+  ErrorOr<Picture> thumb = drawing_files::ReadPng(Thumb("1-01").string());
   ASSERT_TRUE(thumb);
   EXPECT_EQ(thumb->width, 256);
   EXPECT_EQ(thumb->height, 256);
@@ -158,7 +158,7 @@ TEST_F(DrawingSaveTest, ADrawingThatCannotBeReadStaysUntilThePictureIsColoured) 
   FillWith({200, 40, 40, 255});
   Leave();
   Diagnostics::SetSink(nullptr);
-  std::optional<Picture> saved = drawing_files::ReadPng(Drawing("1-01").string());
+  ErrorOr<Picture> saved = drawing_files::ReadPng(Drawing("1-01").string());
   ASSERT_TRUE(saved);
   EXPECT_NE(read(Thumb("1-01")), thumb);
 }
@@ -208,7 +208,7 @@ TEST_F(ExportTest, TheFrameIsLaidOverTheCentredDrawing) {
   screen->SaveImage(false);
   ASSERT_TRUE(fs::exists(ExportFile()));
   EXPECT_TRUE(PngcheckAccepts(ExportFile()));
-  std::optional<Picture> out = drawing_files::ReadPng(ExportFile().string());
+  ErrorOr<Picture> out = drawing_files::ReadPng(ExportFile().string());
   ASSERT_TRUE(out);
   ASSERT_EQ(out->width, 1200);
   ASSERT_EQ(out->height, 1600);

@@ -70,6 +70,13 @@ TEST_F(OwnFileReading, EveryKindOfFileGivesItsReasonAtOnce) {
     EXPECT_EQ(got, c.want) << c.path << ": " << DescribeReadFailure(got);
     if (got != ReadFailure::none) EXPECT_TRUE(out.empty()) << c.path;
     EXPECT_LT(took, std::chrono::seconds(1)) << c.path;
+    // The result form says the same, in words and as its kind.
+    const ErrorOr<std::string> read = ReadRegularFile(c.path, c.bound);
+    ASSERT_EQ(read.ok(), c.want == ReadFailure::none) << c.path;
+    if (!read.ok()) {
+      EXPECT_EQ(ReadFailureOf(read.error()), c.want) << c.path;
+      EXPECT_EQ(read.error().message(), DescribeReadFailure(c.want)) << c.path;
+    }
   }
   std::string out;
   EXPECT_EQ(ReadFileBounded(plain, 100, out), ReadFailure::none);
@@ -82,13 +89,16 @@ TEST_F(OwnFileReading, EveryKindOfFileGivesItsReasonAtOnce) {
 TEST_F(OwnFileReading, TheHeaderIsReadWithoutTheRest) {
   { std::ofstream(dir / "huge") << "RIFF"; }
   fs::resize_file(dir / "huge", std::uintmax_t{1} << 30);
-  RegularFile file;
-  ASSERT_EQ(file.Open((dir / "huge").string()), ReadFailure::none);
+  ErrorOr<RegularFile> opened = RegularFile::Open((dir / "huge").string());
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  const RegularFile& file = *opened;
   EXPECT_EQ(file.size(), std::uint64_t{1} << 30);
   std::string head;
   ASSERT_TRUE(file.ReadAt(0, 8, head));
   EXPECT_EQ(head, std::string("RIFF\0\0\0\0", 8));
-  EXPECT_EQ(file.ReadAll(1 << 20, head), ReadFailure::tooLarge);
+  const ErrorOr<std::string> all = file.ReadAll(1 << 20);
+  ASSERT_FALSE(all.ok());
+  EXPECT_EQ(ReadFailureOf(all.error()), ReadFailure::tooLarge);
 }
 
 TEST_F(OwnFileReading, WritesLeaveOnlyTheirOwnTemporaryNamesAndTheCleanUpTakesOnlyThose) {

@@ -31,10 +31,11 @@ mode_t ModeOf(const fs::path& p) {
 TEST(AccountDatabase, ItAndItsSideFilesAreTheOwnersAlone) {
   const fs::path dir = FreshDir("account_db_mode");
   const mode_t old = ::umask(022);
-  std::string error;
   {
-    std::unique_ptr<AccountStore> store = OpenAccountStore((dir / "accounts.db").string(), &error);
-    ASSERT_TRUE(store) << error;
+    ErrorOr<std::unique_ptr<AccountStore>> opened = OpenAccountStore((dir / "accounts.db").string());
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    std::unique_ptr<AccountStore> store = std::move(opened).value();
+    ASSERT_TRUE(store);
     Account a{"mina01", "$argon2id$x", "Mina", "mina@example.org", true, "2024-03-05 09:07:03"};
     ASSERT_EQ(store->Add(a), AddResult::Added);
     for (const char* name : {"accounts.db", "accounts.db-wal", "accounts.db-shm"}) {
@@ -45,8 +46,10 @@ TEST(AccountDatabase, ItAndItsSideFilesAreTheOwnersAlone) {
   // A database of an older run, readable by all, is narrowed when it is opened.
   fs::permissions(dir / "accounts.db", fs::perms(0644));
   {
-    std::unique_ptr<AccountStore> store = OpenAccountStore((dir / "accounts.db").string(), &error);
-    ASSERT_TRUE(store) << error;
+    ErrorOr<std::unique_ptr<AccountStore>> opened = OpenAccountStore((dir / "accounts.db").string());
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    std::unique_ptr<AccountStore> store = std::move(opened).value();
+    ASSERT_TRUE(store);
     EXPECT_EQ(ModeOf(dir / "accounts.db"), 0600u);
   }
   ::umask(old);

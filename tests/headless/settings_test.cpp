@@ -29,11 +29,9 @@ class SettingsFileTest : public ::testing::Test {
 
 TEST_F(SettingsFileTest, FileSetsEveryKeyAndLeavesTheRest) {
   Settings s;
-  std::string error;
-  ASSERT_TRUE(s.LoadFile(Write("content_url = \"http://10.0.0.2:9000/cdn\"\n"
-                               "data_dir = \"/srv/arbook\"\n"),
-                         error))
-      << error;
+  const ErrorOr<void> loaded = s.LoadFile(Write("content_url = \"http://10.0.0.2:9000/cdn\"\n"
+                                                 "data_dir = \"/srv/arbook\"\n"));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
   EXPECT_EQ(s.contentUrl, "http://10.0.0.2:9000/cdn");
   EXPECT_EQ(s.dataDir, "/srv/arbook");
   EXPECT_EQ(s.accountUrl, "http://127.0.0.1:8080/");
@@ -53,8 +51,9 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithWhereAndWhyAndChangeNothing) {
   };
   for (const Case& c : cases) {
     Settings s;
-    std::string error;
-    EXPECT_FALSE(s.LoadFile(Write(c.text), error)) << c.text;
+    const ErrorOr<void> loaded = s.LoadFile(Write(c.text));
+    ASSERT_FALSE(loaded.ok()) << c.text;
+    const std::string& error = loaded.error().message();
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(s.contentUrl, "http://127.0.0.1:8080/") << c.text;
   }
@@ -62,11 +61,10 @@ TEST_F(SettingsFileTest, BadFilesAreRefusedWithWhereAndWhyAndChangeNothing) {
 
 TEST_F(SettingsFileTest, CameraIntrinsicsTableSetsTheModelAndLeftOutValuesFollowTheFrame) {
   Settings s;
-  std::string error;
-  ASSERT_TRUE(s.LoadFile(Write("content_url = \"http://a/\"\n"
-                               "[camera_intrinsics]\nframe_width = 1280\nframe_height = 720\nfx = 1005.5\ncy = 350\n"),
-                         error))
-      << error;
+  const ErrorOr<void> loaded =
+      s.LoadFile(Write("content_url = \"http://a/\"\n"
+                       "[camera_intrinsics]\nframe_width = 1280\nframe_height = 720\nfx = 1005.5\ncy = 350\n"));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
   const CameraIntrinsics k = s.cameraIntrinsics.Resolved();
   EXPECT_EQ(k.frameWidth, 1280);
   EXPECT_EQ(k.frameHeight, 720);
@@ -90,8 +88,9 @@ TEST_F(SettingsFileTest, BadCameraIntrinsicsAreRefusedAndChangeNothing) {
   };
   for (const auto& c : cases) {
     Settings s;
-    std::string error;
-    EXPECT_FALSE(s.LoadFile(Write(std::string("content_url = \"http://a/\"\n") + c[0]), error)) << c[0];
+    const ErrorOr<void> loaded = s.LoadFile(Write(std::string("content_url = \"http://a/\"\n") + c[0]));
+    ASSERT_FALSE(loaded.ok()) << c[0];
+    const std::string& error = loaded.error().message();
     EXPECT_NE(error.find(c[1]), std::string::npos) << error;
     EXPECT_EQ(s.cameraIntrinsics, CameraIntrinsics{}) << c[0];
     EXPECT_EQ(s.contentUrl, "http://127.0.0.1:8080/") << c[0];
@@ -100,15 +99,14 @@ TEST_F(SettingsFileTest, BadCameraIntrinsicsAreRefusedAndChangeNothing) {
 
 TEST_F(SettingsFileTest, MissingFileIsAnError) {
   Settings s;
-  std::string error;
-  EXPECT_FALSE(s.LoadFile((dir / "none.toml").string(), error));
-  EXPECT_NE(error.find("none.toml"), std::string::npos) << error;
+  const ErrorOr<void> loaded = s.LoadFile((dir / "none.toml").string());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().message().find("none.toml"), std::string::npos) << loaded.error().message();
 }
 
 TEST(SettingsTest, EnvironmentOverridesFileAndSkipsEmptyVariables) {
   Settings s;
-  std::string error;
-  ASSERT_TRUE(s.LoadText("content_url = \"http://file/\"\naccount_url = \"http://file/\"\n", "t.toml", error));
+  ASSERT_TRUE(s.LoadText("content_url = \"http://file/\"\naccount_url = \"http://file/\"\n", "t.toml").ok());
   std::map<std::string, std::string> env = {
       {"ARBOOK_CONTENT_URL", "http://env:1/"}, {"ARBOOK_ACCOUNT_URL", ""}, {"ARBOOK_DATA_DIR", "/env/data"}};
   s.LoadEnvironment([&](const char* name) -> const char* {
@@ -153,9 +151,9 @@ TEST_F(SettingsFileTest, CameraSourceComesFromTheFileThenTheEnvironmentThenTheFl
   }
   // A camera that is not a string is refused like every other key.
   Settings s;
-  std::string error;
-  EXPECT_FALSE(s.LoadFile(Write("camera = 0\n"), error));
-  EXPECT_NE(error.find("\"camera\" must be a string"), std::string::npos) << error;
+  const ErrorOr<void> loaded = s.LoadFile(Write("camera = 0\n"));
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().message().find("\"camera\" must be a string"), std::string::npos) << loaded.error().message();
 }
 
 TEST(SettingsTest, BundleAddressesEndInBkWithOneSlash) {
@@ -194,13 +192,14 @@ TEST(SettingsTest, AccountPagesJoinWithoutDoubledSlashes) {
 }
 
 TEST(SettingsTest, OnlyAbsoluteHttpAddressesAreValid) {
-  std::string error;
-  EXPECT_TRUE(Settings{}.Validate(error)) << error;
+  const ErrorOr<void> valid = Settings{}.Validate();
+  EXPECT_TRUE(valid.ok()) << valid.error().message();
   for (const char* bad : {"", "127.0.0.1:8080", "ftp://h/", "http://", "http:///x", "http://h /"}) {
     Settings s;
     s.accountUrl = bad;
-    EXPECT_FALSE(s.Validate(error)) << bad;
-    EXPECT_NE(error.find("account_url"), std::string::npos) << error;
+    const ErrorOr<void> refused = s.Validate();
+    ASSERT_FALSE(refused.ok()) << bad;
+    EXPECT_NE(refused.error().message().find("account_url"), std::string::npos) << refused.error().message();
   }
 }
 
@@ -211,12 +210,13 @@ TEST_F(SettingsFileTest, KeyStoreIsAutoOrFile) {
   };
   for (const Case& c : {Case{"auto", true}, Case{"file", true}, Case{"File", false}, Case{"keyring", false}}) {
     Settings s;
-    std::string error;
-    ASSERT_TRUE(s.LoadFile(Write(std::string("key_store = \"") + c.value + "\"\n"), error)) << error;
+    const ErrorOr<void> loaded = s.LoadFile(Write(std::string("key_store = \"") + c.value + "\"\n"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     EXPECT_EQ(s.keyStore, c.value);
-    EXPECT_EQ(s.Validate(error), c.valid) << c.value;
+    const ErrorOr<void> valid = s.Validate();
+    EXPECT_EQ(valid.ok(), c.valid) << c.value;
     if (!c.valid) {
-      EXPECT_NE(error.find("key_store"), std::string::npos) << error;
+      EXPECT_NE(valid.error().message().find("key_store"), std::string::npos) << valid.error().message();
     }
   }
 }

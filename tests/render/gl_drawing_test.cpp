@@ -343,9 +343,10 @@ TEST_F(GlDrawingTest, DrawingLeavesTheHostsOwnContextCurrentOnItsThread) {
   // A window's renderer holds a GL context of its own on the main thread; the 3D drawing must
   // neither take it away nor draw into it. (Kept for the process: ending a context of Mesa's
   // software rasteriser leaves compiled code behind.)
-  std::string error;
-  static gles::EglContext* host = gles::EglContext::Create(error).release();
-  ASSERT_TRUE(host) << error;
+  static ErrorOr<std::unique_ptr<gles::EglContext>> created = gles::EglContext::Create();
+  ASSERT_TRUE(created.ok()) << created.error().message();
+  static gles::EglContext* host = created->release();
+  ASSERT_TRUE(host);
   ASSERT_TRUE(host->MakeCurrent());
   const Picture p = Shot();
   EXPECT_TRUE(host->IsCurrent());

@@ -19,9 +19,9 @@ int Scribble(int seed) {
 }
 
 TEST(GlThreadTest, APostedLambdaOutlivesTheCallThatMadeIt) {
-  std::string error;
-  GlThread* gl = GlThread::Shared(error);
-  if (!gl) GTEST_SKIP() << error;
+  ErrorOr<GlThread*> shared = GlThread::Shared();
+  if (!shared) GTEST_SKIP() << shared.error().message();
+  GlThread* gl = *shared;
   std::vector<long> sums;
   for (int round = 0; round < 50; ++round) {
     long sum = 0;
@@ -34,9 +34,9 @@ TEST(GlThreadTest, APostedLambdaOutlivesTheCallThatMadeIt) {
 }
 
 TEST(GlThreadTest, RunReturnsOnceTheTaskHasRun) {
-  std::string error;
-  GlThread* gl = GlThread::Shared(error);
-  if (!gl) GTEST_SKIP() << error;
+  ErrorOr<GlThread*> shared = GlThread::Shared();
+  if (!shared) GTEST_SKIP() << shared.error().message();
+  GlThread* gl = *shared;
   int ran = 0;
   for (int i = 0; i < 20; ++i) gl->Run([&ran] { ++ran; });
   EXPECT_EQ(ran, 20);

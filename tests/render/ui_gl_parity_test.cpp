@@ -80,8 +80,8 @@ class UiGlParityTest : public testing::EngineFixture {
     static FontPtr font = [] {
       InstallFreeTypeFonts();
       auto fonts = testing::ReadFontList();
-      std::string error;
-      return Font::FromFace(fonts["eng"].name, OpenFreeTypeFace(fonts["eng"].path, error));
+      ErrorOr<std::unique_ptr<FontFace>> face = OpenFreeTypeFace(fonts["eng"].path);
+      return Font::FromFace(fonts["eng"].name, face ? std::move(face).value() : nullptr);
     }();
     Text* text = AddBox("text", x, y, w, h)->AddComponent<Text>();
     text->SetFont(font);

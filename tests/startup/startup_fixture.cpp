@@ -79,8 +79,8 @@ ContentServer::ContentServer() {
   options.content = dir_.path();
   options.db = dir_.path() / "accounts.db";
   server_ = std::make_unique<ArbookServer>(options);
-  std::string error;
-  if (!server_->Start(&error)) throw std::runtime_error("content server: " + error);
+  if (const ErrorOr<void> started = server_->Start(); !started)
+    throw std::runtime_error("content server: " + started.error().message());
 }
 
 ContentServer::~ContentServer() { server_->Stop(); }

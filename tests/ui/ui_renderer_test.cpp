@@ -282,10 +282,9 @@ class UiRendererTextTest : public UiRendererTest {
   void SetUp() override {
     auto fonts = ReadFontList();
     ASSERT_TRUE(fonts.count("eng"));
-    std::string error;
-    auto face = OpenFreeTypeFace(fonts["eng"].path, error);
-    ASSERT_TRUE(face) << error;
-    font = Font::FromFace(fonts["eng"].name, std::move(face));
+    ErrorOr<std::unique_ptr<FontFace>> face = OpenFreeTypeFace(fonts["eng"].path);
+    ASSERT_TRUE(face.ok()) << face.error().message();
+    font = Font::FromFace(fonts["eng"].name, std::move(face).value());
     renderer.background = kWhite;
   }
   Text* AddText(const std::string& s, Rect box, int size, TextAnchor alignment) {
@@ -401,9 +400,10 @@ TEST_F(UiRendererTextTest, TranslucentTextIsLighterAndNoTextDrawsNothing) {
 TEST(FontGlyphTest, FacesDrawGlyphsAndFontsWithoutOneDrawBoxes) {
   auto fonts = ReadFontList();
   ASSERT_TRUE(fonts.count("eng"));
-  std::string error;
-  FontPtr font = Font::FromFace("eng", OpenFreeTypeFace(fonts["eng"].path, error));
-  ASSERT_TRUE(font->loaded()) << error;
+  ErrorOr<std::unique_ptr<FontFace>> face = OpenFreeTypeFace(fonts["eng"].path);
+  ASSERT_TRUE(face.ok()) << face.error().message();
+  FontPtr font = Font::FromFace("eng", std::move(face).value());
+  ASSERT_TRUE(font->loaded());
   const GlyphBitmap* h = font->Glyph(U'H', 40);
   ASSERT_NE(h, nullptr);
   // A capital stands on the baseline, 0.73 em tall.

@@ -134,8 +134,8 @@ class ConnectionLimitTest : public ::testing::Test {
     options.cheapHash = true;
     options.loginFailsPerAddress = 3;
     server_ = std::make_unique<ArbookServer>(options);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
+    const ErrorOr<void> started = server_->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message();
   }
   int port() const { return server_->port(); }
 
@@ -356,8 +356,8 @@ TEST(ProxiedClientAddressTest, OnlyATrustedProxyNamesTheClient) {
   options.loginDelayMilliseconds = 10;
   options.trustedProxies = {"127.0.0.5"};
   ArbookServer server(options);
-  std::string error;
-  ASSERT_TRUE(server.Start(&error)) << error;
+  const ErrorOr<void> started = server.Start();
+  ASSERT_TRUE(started.ok()) << started.error().message();
   auto login = [&](const std::string& from, const std::string& forwarded) {
     const std::string form = "user_id=nobody&user_pwd=x";
     const std::string answer = RawExchangeFrom(

@@ -38,8 +38,8 @@ class ContentServerTest : public ::testing::Test {
     ServerOptions options;
     options.content = content_;
     server_ = std::make_unique<ArbookServer>(options);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
+    const ErrorOr<void> started = server_->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message();
   }
 
   ScratchDir scratch_;

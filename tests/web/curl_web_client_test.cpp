@@ -25,8 +25,8 @@ class CurlWebClientTest : public ::testing::Test {
     options.content = scratch_.path() / "content";
     fs::create_directories(options.content / "bk");
     server_ = std::make_unique<ArbookServer>(options);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
+    const ErrorOr<void> started = server_->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message();
 
     CurlWebClientOptions clientOptions;
     clientOptions.connectTimeoutSeconds = 2;

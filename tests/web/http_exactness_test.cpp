@@ -57,8 +57,8 @@ class HttpExactnessTest : public ::testing::Test {
     o.cheapHash = true;
     adjust(o);
     server_ = std::make_unique<ArbookServer>(o);
-    std::string error;
-    ASSERT_TRUE(server_->Start(&error)) << error;
+    const ErrorOr<void> started = server_->Start();
+    ASSERT_TRUE(started.ok()) << started.error().message();
   }
   std::string Get(const std::string& method, const std::string& path, const std::string& extra) {
     return RawExchange(server_->port(), method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra +

@@ -102,30 +102,36 @@ RegularFile::~RegularFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-ReadFailure RegularFile::Open(const std::string& path) noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  size_ = 0;
+Error ReadError(ReadFailure failure) { return Error(std::string(DescribeReadFailure(failure)), static_cast<int>(failure)); }
+
+ReadFailure ReadFailureOf(const Error& error) {
+  const int kind = error.kind();
+  if (kind <= static_cast<int>(ReadFailure::none) || kind > static_cast<int>(ReadFailure::damaged)) return ReadFailure::none;
+  return static_cast<ReadFailure>(kind);
+}
+
+ErrorOr<RegularFile> RegularFile::Open(const std::string& path) noexcept {
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for ever. The type is
   // checked on the opened file itself, so nothing can be swapped in between.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadFailure::missing;
-    if (errno == EISDIR || errno == ENXIO || errno == ENODEV) return ReadFailure::notAFile;
-    return ReadFailure::unreadable;
+    if (errno == ENOENT || errno == ENOTDIR) return ReadError(ReadFailure::missing);
+    if (errno == EISDIR || errno == ENXIO || errno == ENODEV) return ReadError(ReadFailure::notAFile);
+    return ReadError(ReadFailure::unreadable);
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
-    return ReadFailure::unreadable;
+    return ReadError(ReadFailure::unreadable);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return ReadFailure::notAFile;
+    return ReadError(ReadFailure::notAFile);
   }
-  fd_ = fd;
-  size_ = static_cast<std::uint64_t>(st.st_size);
-  return ReadFailure::none;
+  RegularFile file;
+  file.fd_ = fd;
+  file.size_ = static_cast<std::uint64_t>(st.st_size);
+  return file;
 }
 
 bool RegularFile::ReadAt(std::uint64_t offset, std::size_t n, std::string& out) const noexcept {
@@ -152,41 +158,39 @@ bool RegularFile::ReadAt(std::uint64_t offset, std::size_t n, std::string& out) 
   return true;
 }
 
-ReadFailure RegularFile::ReadAll(std::size_t maxBytes, std::string& out) const noexcept {
-  out.clear();
-  if (fd_ < 0) return ReadFailure::unreadable;
-  if (size_ > maxBytes) return ReadFailure::tooLarge;
+ErrorOr<std::string> RegularFile::ReadAll(std::size_t maxBytes) const noexcept {
+  std::string out;
+  if (fd_ < 0) return ReadError(ReadFailure::unreadable);
+  if (size_ > maxBytes) return ReadError(ReadFailure::tooLarge);
   // One byte more than the bound tells a file that grew since it was opened.
   const std::size_t want = static_cast<std::size_t>(size_) < maxBytes ? static_cast<std::size_t>(size_) + 1 : maxBytes + 1;
-  if (!ReadAt(0, want, out)) return ReadFailure::unreadable;
-  if (out.size() > maxBytes) {
-    out.clear();
-    return ReadFailure::tooLarge;
-  }
+  if (!ReadAt(0, want, out)) return ReadError(ReadFailure::unreadable);
+  if (out.size() > maxBytes) return ReadError(ReadFailure::tooLarge);
   if (out.size() > size_) {
     // Grew but still within the bound: read the rest as well.
     std::string rest;
     for (;;) {
-      if (!ReadAt(out.size(), 1 << 16, rest)) {
-        out.clear();
-        return ReadFailure::unreadable;
-      }
+      if (!ReadAt(out.size(), 1 << 16, rest)) return ReadError(ReadFailure::unreadable);
       if (rest.empty()) break;
-      if (out.size() + rest.size() > maxBytes) {
-        out.clear();
-        return ReadFailure::tooLarge;
-      }
+      if (out.size() + rest.size() > maxBytes) return ReadError(ReadFailure::tooLarge);
       out += rest;
     }
   }
-  return ReadFailure::none;
+  return out;
+}
+
+ErrorOr<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) noexcept {
+  ErrorOr<RegularFile> file = RegularFile::Open(path);
+  if (!file) return file.error();
+  return file->ReadAll(maxBytes);
 }
 
 ReadFailure ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& out) noexcept {
   out.clear();
-  RegularFile file;
-  if (ReadFailure f = file.Open(path); f != ReadFailure::none) return f;
-  return file.ReadAll(maxBytes, out);
+  ErrorOr<std::string> bytes = ReadRegularFile(path, maxBytes);
+  if (!bytes) return ReadFailureOf(bytes.error());
+  out = std::move(bytes).value();
+  return ReadFailure::none;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) noexcept {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/error_or.h"
+
 namespace arbook {
 
 // Creates missing parent folders. False (and the old file untouched) on any failure.
@@ -26,6 +28,10 @@ enum class ReadFailure {
 };
 // "missing", "not a regular file", "too large", "unreadable", "damaged".
 std::string_view DescribeReadFailure(ReadFailure failure);
+// The error a reader below returns: DescribeReadFailure's words, and the failure as its kind.
+Error ReadError(ReadFailure failure);
+// The failure an error from a reader below carries (none for an error of another kind).
+ReadFailure ReadFailureOf(const Error& error);
 
 // One regular file opened for reading. Opening never blocks (a FIFO or a device is refused
 // from its type before a byte is read) and nothing here throws.
@@ -38,20 +44,23 @@ class RegularFile {
   RegularFile& operator=(RegularFile&& other) noexcept;
   ~RegularFile();
 
-  ReadFailure Open(const std::string& path) noexcept;
+  // The file, or why it cannot be read (its kind a ReadFailure).
+  static ErrorOr<RegularFile> Open(const std::string& path) noexcept;
   std::uint64_t size() const { return size_; }
   // Up to n bytes from offset (fewer at the end of the file); false on an input error.
   bool ReadAt(std::uint64_t offset, std::size_t n, std::string& out) const noexcept;
   // The whole file, refused as tooLarge when it holds more than maxBytes, also when it grew
   // after opening.
-  ReadFailure ReadAll(std::size_t maxBytes, std::string& out) const noexcept;
+  ErrorOr<std::string> ReadAll(std::size_t maxBytes) const noexcept;
 
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
 };
 
-// The whole regular file of at most maxBytes into out.
+// The whole regular file of at most maxBytes, or why not (its kind a ReadFailure).
+ErrorOr<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) noexcept;
+// The same into out, for the callers not yet on ReadRegularFile; out is empty on a failure.
 ReadFailure ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& out) noexcept;
 // The whole regular file, of whatever size (for the app's own assets, not for its data).
 bool ReadWholeFile(const std::string& path, std::string& out) noexcept;

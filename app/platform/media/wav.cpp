@@ -143,8 +143,9 @@ AudioClipPtr ReadWav(const std::string& path, const std::string& name, std::uint
     if (why) *why = std::move(text);
     return nullptr;
   };
-  RegularFile file;
-  if (const ReadFailure f = file.Open(path); f != ReadFailure::none) return fail(std::string(DescribeReadFailure(f)));
+  ErrorOr<RegularFile> opened = RegularFile::Open(path);
+  if (!opened) return fail(opened.error().message());
+  const RegularFile& file = *opened;
   // The header first: the data chunk's declared length says how much the clip would take.
   constexpr std::size_t kHeadBytes = 64 << 10;
   std::string head;

@@ -64,8 +64,9 @@ bool AssetBundle::ClearCache() { return true; }
 std::shared_ptr<AssetBundle> AssetBundle::Open(const std::string& path, std::atomic<float>* progress) {
   const BundleArchiveFormat* format = Service<BundleArchiveFormat>::Get();
   if (!format || path.empty()) return nullptr;
-  std::unique_ptr<BundleArchive> archive = format->Open(path);
-  if (!archive) return nullptr;
+  ErrorOr<std::unique_ptr<BundleArchive>> opened = format->Open(path);
+  if (!opened) return nullptr;
+  std::unique_ptr<BundleArchive> archive = std::move(opened).value();
 
   // Video lengths are read here, off the caller's thread, so that taking the clips of a bundle
   // later costs nothing but a look-up.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/error_or.h"
 #include "platform/engine/service.h"
 
 namespace arbook {
@@ -33,9 +34,9 @@ class BundleArchiveFormat {
  public:
   static constexpr const char* kServiceName = "bundle archives";
   virtual ~BundleArchiveFormat() = default;
-  // The archive at path, opened for reading; null when the file is missing or no archive of
-  // this format. Any thread.
-  virtual std::unique_ptr<BundleArchive> Open(const std::string& path) const = 0;
+  // The archive at path, opened for reading (never null), or why not: the file is missing or
+  // no archive of this format. Any thread.
+  virtual ErrorOr<std::unique_ptr<BundleArchive>> Open(const std::string& path) const = 0;
 };
 
 }  // namespace arbook

@@ -147,15 +147,15 @@ bool Preferences::Parse(const std::string& text, std::map<std::string, Value>& o
 void Preferences::Open(const std::string& path) {
   store().path = path;
   store().values.clear();
-  std::string text;
   // Far above what the app's few keys take; a larger file is not ours to load into memory.
   constexpr std::size_t kMaxPreferencesBytes = 1 << 20;
-  if (const ReadFailure failure = ReadFileBounded(path, kMaxPreferencesBytes, text); failure != ReadFailure::none) {
-    if (failure != ReadFailure::missing)
-      Diagnostics::Report("preferences: " + path + " is " + std::string(DescribeReadFailure(failure)) +
-                          "; starting empty");
+  const ErrorOr<std::string> read = ReadRegularFile(path, kMaxPreferencesBytes);
+  if (!read) {
+    if (ReadFailureOf(read.error()) != ReadFailure::missing)
+      Diagnostics::Report("preferences: " + path + " is " + read.error().message() + "; starting empty");
     return;
   }
+  const std::string& text = *read;
   if (!Parse(text, store().values)) {
     store().values.clear();
     Diagnostics::Report("preferences: " + path + " is damaged; starting empty");

@@ -49,49 +49,42 @@ bool IsHttpAddress(const std::string& url) {
   return false;
 }
 
-// The [camera_intrinsics] table into k; false with a message for a bad or unknown entry.
-bool ReadCameraIntrinsics(const toml::node& node, const std::string& source, CameraIntrinsics& k,
-                          std::string& error) {
+// The [camera_intrinsics] table into k, or why not for a bad or unknown entry.
+ErrorOr<void> ReadCameraIntrinsics(const toml::node& node, const std::string& source, CameraIntrinsics& k) {
   const toml::table* table = node.as_table();
   if (!table) {
-    error = "settings file " + Where(source, node.source()) + ": \"camera_intrinsics\" must be a table";
-    return false;
+    return Error("settings file " + Where(source, node.source()) + ": \"camera_intrinsics\" must be a table");
   }
   CameraIntrinsics next = k;
   for (auto&& [name, value] : *table) {
     const std::string key(name.str());
     auto number = value.value<double>();
     if (!number) {
-      error = "settings file " + Where(source, value.source()) + ": camera_intrinsics." + key + " must be a number";
-      return false;
+      return Error("settings file " + Where(source, value.source()) + ": camera_intrinsics." + key + " must be a number");
     }
     const double v = *number;
     if (key == "frame_width" || key == "frame_height") {
       if (v < 1 || v > 16384 || v != static_cast<int>(v)) {
-        error = "settings file " + Where(source, value.source()) + ": camera_intrinsics." + key +
-                " must be a whole number of pixels from 1 to 16384";
-        return false;
+        return Error("settings file " + Where(source, value.source()) + ": camera_intrinsics." + key +
+                " must be a whole number of pixels from 1 to 16384");
       }
       (key == "frame_width" ? next.frameWidth : next.frameHeight) = static_cast<int>(v);
     } else if (key == "fx" || key == "fy" || key == "cx" || key == "cy") {
       if (!(v > 0 && v < 1e6)) {
-        error = "settings file " + Where(source, value.source()) + ": camera_intrinsics." + key + " must be positive";
-        return false;
+        return Error("settings file " + Where(source, value.source()) + ": camera_intrinsics." + key + " must be positive");
       }
       float& field = key == "fx" ? next.fx : key == "fy" ? next.fy : key == "cx" ? next.cx : next.cy;
       field = static_cast<float>(v);
     } else {
-      error = "settings file " + Where(source, value.source()) + ": unknown key \"camera_intrinsics." + key + "\"";
-      return false;
+      return Error("settings file " + Where(source, value.source()) + ": unknown key \"camera_intrinsics." + key + "\"");
     }
   }
   if (next.cx > next.frameWidth || next.cy > next.frameHeight) {
-    error = "settings file " + Where(source, node.source()) +
-            ": camera_intrinsics centre lies outside the frame";
-    return false;
+    return Error("settings file " + Where(source, node.source()) +
+            ": camera_intrinsics centre lies outside the frame");
   }
   k = next;
-  return true;
+  return Ok();
 }
 
 }  // namespace
@@ -101,53 +94,48 @@ Settings& Settings::Current() {
   return settings;
 }
 
-bool Settings::LoadFile(const std::string& path, std::string& error) {
+ErrorOr<void> Settings::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "settings file " + path + ": cannot be read";
-    return false;
+    return Error("settings file " + path + ": cannot be read");
   }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) {
-    error = "settings file " + path + ": cannot be read";
-    return false;
+    return Error("settings file " + path + ": cannot be read");
   }
-  return LoadText(text.str(), path, error);
+  return LoadText(text.str(), path);
 }
 
-bool Settings::LoadText(const std::string& text, const std::string& source, std::string& error) {
+ErrorOr<void> Settings::LoadText(const std::string& text, const std::string& source) {
   toml::table table;
   try {
     table = toml::parse(text, std::string_view(source));
   } catch (const toml::parse_error& e) {
-    error = "settings file " + Where(source, e.source()) + ": " + std::string(e.description());
-    return false;
+    return Error("settings file " + Where(source, e.source()) + ": " + std::string(e.description()));
   }
 
   // Everything is checked before anything is applied, so a bad file changes nothing.
   Settings next = *this;
   for (auto&& [name, node] : table) {
     if (name.str() == "camera_intrinsics") {
-      if (!ReadCameraIntrinsics(node, source, next.cameraIntrinsics, error)) return false;
+      if (ErrorOr<void> read = ReadCameraIntrinsics(node, source, next.cameraIntrinsics); !read) return read;
       continue;
     }
     const Key* key = FindKey(name.str());
     if (!key) {
-      error = "settings file " + Where(source, node.source()) + ": unknown key \"" +
-              std::string(name.str()) + "\"";
-      return false;
+      return Error("settings file " + Where(source, node.source()) + ": unknown key \"" +
+              std::string(name.str()) + "\"");
     }
     const std::string* value = node.as_string() ? &node.as_string()->get() : nullptr;
     if (!value) {
-      error = "settings file " + Where(source, node.source()) + ": \"" + key->tomlName +
-              "\" must be a string";
-      return false;
+      return Error("settings file " + Where(source, node.source()) + ": \"" + key->tomlName +
+              "\" must be a string");
     }
     next.*(key->field) = *value;
   }
   *this = std::move(next);
-  return true;
+  return Ok();
 }
 
 void Settings::LoadEnvironment(const EnvLookup& lookup) {
@@ -157,7 +145,7 @@ void Settings::LoadEnvironment(const EnvLookup& lookup) {
   }
 }
 
-bool Settings::Validate(std::string& error) const {
+ErrorOr<void> Settings::Validate() const {
   struct Named {
     const char* name;
     const std::string& url;
@@ -165,15 +153,13 @@ bool Settings::Validate(std::string& error) const {
   for (const Named& n : {Named{"content_url", contentUrl}, Named{"account_url", accountUrl},
                          Named{"help_url", helpUrl}}) {
     if (!IsHttpAddress(n.url)) {
-      error = std::string(n.name) + " \"" + n.url + "\" is not an http:// or https:// address";
-      return false;
+      return Error(std::string(n.name) + " \"" + n.url + "\" is not an http:// or https:// address");
     }
   }
   if (!keyStore.empty() && keyStore != "auto" && keyStore != "file") {
-    error = "key_store \"" + keyStore + "\" is neither \"auto\" nor \"file\"";
-    return false;
+    return Error("key_store \"" + keyStore + "\" is neither \"auto\" nor \"file\"");
   }
-  return true;
+  return Ok();
 }
 
 std::string Settings::ContentBundleUrl(const std::string& name) const {

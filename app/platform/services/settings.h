@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/error_or.h"
 #include "platform/media/camera_intrinsics.h"
 
 namespace arbook {
@@ -55,16 +56,16 @@ class Settings {
   // The instance the app reads. Hosts fill it in before the app starts.
   static Settings& Current();
 
-  // Applies the keys of a TOML file. On failure returns false, leaves this object unchanged
-  // and describes the problem (file, line and what is wrong) in `error`.
-  bool LoadFile(const std::string& path, std::string& error);
+  // Applies the keys of a TOML file. On failure leaves this object unchanged and describes the
+  // problem (file, line and what is wrong).
+  ErrorOr<void> LoadFile(const std::string& path);
   // Applies a TOML document held in memory; `source` names it in error messages.
-  bool LoadText(const std::string& text, const std::string& source, std::string& error);
+  ErrorOr<void> LoadText(const std::string& text, const std::string& source);
   // Applies the ARBOOK_* variables that are set and not empty. `lookup` defaults to getenv.
   using EnvLookup = std::function<const char*(const char*)>;
   void LoadEnvironment(const EnvLookup& lookup = {});
-  // False, with a message, when an address is not an absolute http(s) address.
-  bool Validate(std::string& error) const;
+  // An error when an address is not an absolute http(s) address.
+  ErrorOr<void> Validate() const;
 
   // The download address of a bundle: content base + "bk/" + name.
   std::string ContentBundleUrl(const std::string& name) const;

@@ -65,7 +65,11 @@ FontPtr Font::Load(std::string name, std::string path) {
   if (!loader) {
     error = "no font backend installed";
   } else {
-    face = loader->Open(path, error);
+    ErrorOr<std::unique_ptr<FontFace>> opened = loader->Open(path);
+    if (opened)
+      face = std::move(opened).value();
+    else
+      error = opened.error().message();
     if (!face && error.empty()) error = "cannot open font file";
   }
   if (face) error.clear();

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/error_or.h"
 #include "platform/engine/service.h"
 
 namespace arbook {
@@ -61,8 +62,8 @@ class FontFaceLoader {
  public:
   static constexpr const char* kServiceName = "fonts";
   virtual ~FontFaceLoader() = default;
-  // Opens a font file; on failure returns null and says why in error.
-  virtual std::unique_ptr<FontFace> Open(const std::string& path, std::string& error) const = 0;
+  // Opens a font file (never null), or says why not.
+  virtual ErrorOr<std::unique_ptr<FontFace>> Open(const std::string& path) const = 0;
 };
 
 class Font;

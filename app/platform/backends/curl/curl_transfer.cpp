@@ -69,9 +69,8 @@ bool CurlTransfer::Start(CURLM* multi) {
     return false;
   }
   if (!spec_.destination.empty()) {
-    std::string error;
-    if (!file_.Open(spec_.destination, &error)) {
-      End(std::move(error));
+    if (const ErrorOr<void> opened = file_.Open(spec_.destination); !opened) {
+      End(opened.error().message());
       return false;
     }
   }
@@ -177,7 +176,10 @@ size_t CurlTransfer::ReceiveBody(const char* data, size_t n) {
     }
   }
   if (bodyToFile_) {
-    if (!file_.Write(data, n, &localError_)) return 0;
+    if (const ErrorOr<void> wrote = file_.Write(data, n); !wrote) {
+      localError_ = wrote.error().message();
+      return 0;
+    }
   } else if (file_.isOpen()) {
     // The body of an error answer is not needed whole; the rest is dropped.
     body_.append(data, std::min(n, kFileErrorBodyLimit - std::min(kFileErrorBodyLimit, body_.size())));
@@ -198,7 +200,11 @@ void CurlTransfer::Detach() {
 }
 
 std::string CurlTransfer::SettleFile(std::string error) {
-  if (error.empty() && file_.Commit(&error)) return {};
+  if (error.empty()) {
+    const ErrorOr<void> committed = file_.Commit();
+    if (committed) return {};
+    error = committed.error().message();
+  }
   file_.Discard();
   return error;
 }
@@ -220,7 +226,9 @@ void CurlTransfer::Complete(CURLcode result) {
               " bytes";
     } else if (code == 200) {
       // The slow part of landing the file happens before the main thread can be kept waiting.
-      fileOk = file_.Flush(&error);
+      const ErrorOr<void> flushed = file_.Flush();
+      fileOk = flushed.ok();
+      if (!fileOk) error = flushed.error().message();
     } else if (code < 400) {
       // Any other answer (no content, not modified, a redirect not followed) has no file.
       error = "Unexpected answer: " + (statusLine_.empty() ? std::string("no status") : statusLine_);

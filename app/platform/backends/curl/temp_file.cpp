@@ -27,48 +27,35 @@ std::string Describe(const char* what, int err) {
 
 }  // namespace
 
-bool TempFile::Open(const std::filesystem::path& destination, std::string* error) {
+ErrorOr<void> TempFile::Open(const std::filesystem::path& destination) {
   Discard();
-  if (destination.filename().empty()) {
-    *error = "Cannot write file: no file name in " + destination.string();
-    return false;
-  }
+  if (destination.filename().empty()) return Error("Cannot write file: no file name in " + destination.string());
   destination_ = destination;
   const std::filesystem::path folder = destination.parent_path();
   if (!folder.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      *error = "Cannot create folder " + folder.string() + ": " + ec.message();
-      return false;
-    }
+    if (ec) return Error("Cannot create folder " + folder.string() + ": " + ec.message());
   }
   std::string pattern = (folder / (TempPrefix(destination) + "XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *error = Describe("Cannot create file", errno);
-    return false;
-  }
+  if (fd < 0) return Error(Describe("Cannot create file", errno));
   fd_ = fd;
   tempPath_ = buffer.data();
   written_ = 0;
   flushedUpTo_ = 0;
-  return true;
+  return Ok();
 }
 
-bool TempFile::Write(const char* bytes, std::size_t n, std::string* error) {
-  if (fd_ < 0) {
-    *error = "Cannot write file: not open";
-    return false;
-  }
+ErrorOr<void> TempFile::Write(const char* bytes, std::size_t n) {
+  if (fd_ < 0) return Error("Cannot write file: not open");
   while (n > 0) {
     const ssize_t w = ::write(fd_, bytes, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      *error = Describe("Cannot write file", errno);
-      return false;
+      return Error(Describe("Cannot write file", errno));
     }
     bytes += w;
     n -= static_cast<std::size_t>(w);
@@ -80,39 +67,30 @@ bool TempFile::Write(const char* bytes, std::size_t n, std::string* error) {
                       static_cast<off_t>(written_ - flushedUpTo_), SYNC_FILE_RANGE_WRITE);
     flushedUpTo_ = written_;
   }
-  return true;
+  return Ok();
 }
 
-bool TempFile::Flush(std::string* error) {
-  if (fd_ < 0) {
-    *error = "Cannot write file: not open";
-    return false;
-  }
-  if (::fdatasync(fd_) != 0) {
-    *error = Describe("Cannot write file", errno);
-    return false;
-  }
-  return true;
+ErrorOr<void> TempFile::Flush() {
+  if (fd_ < 0) return Error("Cannot write file: not open");
+  if (::fdatasync(fd_) != 0) return Error(Describe("Cannot write file", errno));
+  return Ok();
 }
 
-bool TempFile::Commit(std::string* error) {
-  if (fd_ < 0) {
-    *error = "Cannot write file: not open";
-    return false;
-  }
+ErrorOr<void> TempFile::Commit() {
+  if (fd_ < 0) return Error("Cannot write file: not open");
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
-    *error = Describe("Cannot write file", errno);
+    Error error(Describe("Cannot write file", errno));
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
-    return false;
+    return error;
   }
   if (::rename(tempPath_.c_str(), destination_.c_str()) != 0) {
-    *error = Describe("Cannot replace file", errno);
+    Error error(Describe("Cannot replace file", errno));
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
-    return false;
+    return error;
   }
   tempPath_.clear();
   // The rename itself is made durable by flushing the folder.
@@ -123,7 +101,7 @@ bool TempFile::Commit(std::string* error) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return true;
+  return Ok();
 }
 
 void TempFile::Discard() {

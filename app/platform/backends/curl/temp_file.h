@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/engine/error_or.h"
+
 namespace arbook {
 
 class TempFile {
@@ -17,12 +19,13 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   // Creates a fresh, empty temp file in the destination's folder (creating missing folders).
-  bool Open(const std::filesystem::path& destination, std::string* error);
-  bool Write(const char* bytes, std::size_t n, std::string* error);
+  // Each step below says why when it fails.
+  ErrorOr<void> Open(const std::filesystem::path& destination);
+  ErrorOr<void> Write(const char* bytes, std::size_t n);
   // Waits until the bytes are on disk; the slow half of a commit, done before Commit().
-  bool Flush(std::string* error);
+  ErrorOr<void> Flush();
   // Renames the temp file over the destination (after Flush()).
-  bool Commit(std::string* error);
+  ErrorOr<void> Commit();
   // Closes and removes the temp file; the destination is not touched.
   void Discard();
 

@@ -14,25 +14,17 @@ namespace {
 
 constexpr std::size_t kMaxFontFileBytes = 64u * 1024u * 1024u;
 
-bool ReadWholeFile(const std::string& path, std::vector<FT_Byte>& bytes, std::string& error) {
+ErrorOr<std::vector<FT_Byte>> ReadFontFile(const std::string& path) {
+  std::vector<FT_Byte> bytes;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open font file " + path;
-    return false;
-  }
+  if (!in) return Error("cannot open font file " + path);
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
-  if (size <= 0 || static_cast<std::size_t>(size) > kMaxFontFileBytes) {
-    error = "font file is empty or too large: " + path;
-    return false;
-  }
+  if (size <= 0 || static_cast<std::size_t>(size) > kMaxFontFileBytes) return Error("font file is empty or too large: " + path);
   in.seekg(0, std::ios::beg);
   bytes.resize(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot read font file " + path;
-    return false;
-  }
-  return true;
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error("cannot read font file " + path);
+  return bytes;
 }
 
 // Works in font units and scales to the size itself, so no per-size state lives in FreeType.
@@ -117,36 +109,30 @@ class FreeTypeFontFace final : public FontFace {
 
 }  // namespace
 
-std::unique_ptr<FontFace> OpenFreeTypeFace(const std::string& path, std::string& error) {
-  std::vector<FT_Byte> bytes;
-  if (!ReadWholeFile(path, bytes, error)) return nullptr;
+ErrorOr<std::unique_ptr<FontFace>> OpenFreeTypeFace(const std::string& path) {
+  ErrorOr<std::vector<FT_Byte>> read = ReadFontFile(path);
+  if (!read) return read.error();
+  std::vector<FT_Byte> bytes = std::move(read).value();
 
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) {
-    error = "cannot start the font library";
-    return nullptr;
-  }
+  if (FT_Init_FreeType(&library) != 0) return Error("cannot start the font library");
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
     FT_Done_FreeType(library);
-    error = "not a font file: " + path;
-    return nullptr;
+    return Error("not a font file: " + path);
   }
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    error = "not a scalable font: " + path;
-    return nullptr;
+    return Error("not a scalable font: " + path);
   }
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    error = "font has no Unicode character map: " + path;
-    return nullptr;
+    return Error("font has no Unicode character map: " + path);
   }
-  error.clear();
   // The vector's heap buffer does not move when the vector itself is moved into the face.
-  return std::make_unique<FreeTypeFontFace>(library, face, std::move(bytes));
+  return std::unique_ptr<FontFace>(std::make_unique<FreeTypeFontFace>(library, face, std::move(bytes)));
 }
 
 }  // namespace arbook

@@ -14,14 +14,12 @@
 
 namespace arbook {
 
-// Null (with error set) for a missing, unreadable, oversized or unparsable file.
-std::unique_ptr<FontFace> OpenFreeTypeFace(const std::string& path, std::string& error);
+// The face (never null), or why not for a missing, unreadable, oversized or unparsable file.
+ErrorOr<std::unique_ptr<FontFace>> OpenFreeTypeFace(const std::string& path);
 
 class FreeTypeFontLoader final : public FontFaceLoader {
  public:
-  std::unique_ptr<FontFace> Open(const std::string& path, std::string& error) const override {
-    return OpenFreeTypeFace(path, error);
-  }
+  ErrorOr<std::unique_ptr<FontFace>> Open(const std::string& path) const override { return OpenFreeTypeFace(path); }
 };
 
 }  // namespace arbook

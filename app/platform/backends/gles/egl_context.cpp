@@ -19,11 +19,10 @@ std::string Hex(EGLint code) {
 
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
+ErrorOr<std::unique_ptr<EglContext>> EglContext::Create() {
   // A way to run as a machine without GL does, to see the CPU fallback at work.
   if (const char* off = std::getenv("ARBOOK_NO_GL"); off && *off && std::string(off) != "0") {
-    error = "OpenGL is turned off (ARBOOK_NO_GL)";
-    return nullptr;
+    return Error("OpenGL is turned off (ARBOOK_NO_GL)");
   }
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -31,18 +30,15 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
                            ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
                            : EGL_NO_DISPLAY;
   if (display == EGL_NO_DISPLAY) {
-    error = "EGL has no surfaceless display";
-    return nullptr;
+    return Error("EGL has no surfaceless display");
   }
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) {
-    error = "EGL cannot start (" + Hex(eglGetError()) + ")";
-    return nullptr;
+    return Error("EGL cannot start (" + Hex(eglGetError()) + ")");
   }
-  auto fail = [&](std::string why) -> std::unique_ptr<EglContext> {
-    error = std::move(why);
+  auto fail = [&](std::string why) -> Error {
     eglTerminate(display);
-    return nullptr;
+    return Error(std::move(why));
   };
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL has no OpenGL ES");
   const EGLint configAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
@@ -61,7 +57,7 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
   out->context_ = context;
   const GLubyte* name = glGetString(GL_RENDERER);
   out->renderer_ = name ? reinterpret_cast<const char*>(name) : "unknown";
-  return out;
+  return ErrorOr<std::unique_ptr<EglContext>>(std::move(out));
 }
 
 EglContext::~EglContext() {

@@ -5,12 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/error_or.h"
+
 namespace arbook::gles {
 
 class EglContext {
  public:
-  // A context made current on the calling thread, or null with the reason in `error`.
-  static std::unique_ptr<EglContext> Create(std::string& error);
+  // A context made current on the calling thread (never null), or why none can start.
+  static ErrorOr<std::unique_ptr<EglContext>> Create();
   ~EglContext();
   EglContext(const EglContext&) = delete;
   EglContext& operator=(const EglContext&) = delete;

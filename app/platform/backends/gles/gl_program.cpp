@@ -6,7 +6,7 @@ namespace arbook::gles {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+ErrorOr<GLuint> Compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
@@ -15,23 +15,24 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
   if (!ok) {
     char log[512] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
     glDeleteShader(s);
-    return 0;
+    return Error(std::string("shader: ") + log);
   }
   return s;
 }
 
 }  // namespace
 
-unsigned LinkProgram(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
+ErrorOr<unsigned> LinkProgram(const char* vs, const char* fs) {
+  const ErrorOr<GLuint> vertex = Compile(GL_VERTEX_SHADER, vs);
+  if (!vertex) return vertex.error();
+  const GLuint v = *vertex;
+  const ErrorOr<GLuint> fragment = Compile(GL_FRAGMENT_SHADER, fs);
+  if (!fragment) {
     glDeleteShader(v);
-    return 0;
+    return fragment.error();
   }
+  const GLuint f = *fragment;
   GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
@@ -43,11 +44,10 @@ unsigned LinkProgram(const char* vs, const char* fs, std::string& error) {
   if (!ok) {
     char log[512] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("program: ") + log;
     glDeleteProgram(p);
-    return 0;
+    return Error(std::string("program: ") + log);
   }
-  return p;
+  return unsigned{p};
 }
 
 }  // namespace arbook::gles

@@ -7,7 +7,7 @@
 
 namespace arbook::gles {
 
-GlThread* GlThread::Shared(std::string& error) {
+ErrorOr<GlThread*> GlThread::Shared() {
   static GlThread* shared = [] {
     auto* t = new GlThread();
     std::unique_lock<std::mutex> lock(t->mutex_);
@@ -15,19 +15,17 @@ GlThread* GlThread::Shared(std::string& error) {
     t->finished_.wait(lock, [t] { return t->started_; });
     return t;
   }();
-  if (!shared->error_.empty()) {
-    error = shared->error_;
-    return nullptr;
-  }
+  if (!shared->error_.empty()) return Error(shared->error_);
   return shared;
 }
 
 void GlThread::Loop() {
-  std::string error;
   // Kept for the process's life, like the thread.
-  EglContext* context = EglContext::Create(error).release();
+  ErrorOr<std::unique_ptr<EglContext>> created = EglContext::Create();
+  EglContext* context = created ? std::move(created).value().release() : nullptr;
   std::unique_lock<std::mutex> lock(mutex_);
-  error_ = context ? std::string() : (error.empty() ? std::string("no OpenGL ES 3 context") : error);
+  error_ = context ? std::string()
+                   : (created.error().message().empty() ? std::string("no OpenGL ES 3 context") : created.error().message());
   started_ = true;
   finished_.notify_all();
   if (!context) return;

@@ -10,12 +10,14 @@
 #include <mutex>
 #include <string>
 
+#include "platform/engine/error_or.h"
+
 namespace arbook::gles {
 
 class GlThread {
  public:
-  // The running GL thread, or null with the reason in `error` when no context can start.
-  static GlThread* Shared(std::string& error);
+  // The running GL thread (never null), or why no context can start.
+  static ErrorOr<GlThread*> Shared();
 
   // Runs task on the GL thread and returns when it has finished.
   void Run(std::function<void()> task);

@@ -112,14 +112,15 @@ float Handedness(const Matrix4x4& m) {
 struct MeshPass::State {
   static constexpr int kSkinned = 1, kTextured = 2;
 
-  bool Start(std::string& error) {
+  ErrorOr<void> Start() {
     for (int v = 0; v < 4; ++v) {
       std::string defines = "#version 300 es\n";
       if (v & kSkinned) defines += "#define SKINNED 1\n";
       if (v & kTextured) defines += "#define TEXTURED 1\n";
       MeshProgram& p = programs_[v];
-      p.id = LinkProgram((defines + kVertexShader).c_str(), (defines + kFragmentShader).c_str(), error);
-      if (!p.id) return false;
+      const ErrorOr<unsigned> linked = LinkProgram((defines + kVertexShader).c_str(), (defines + kFragmentShader).c_str());
+      if (!linked) return linked.error();
+      p.id = *linked;
       p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
       p.uModel = glGetUniformLocation(p.id, "uModel");
       p.uJoints = glGetUniformLocation(p.id, "uJoints");
@@ -127,7 +128,7 @@ struct MeshPass::State {
       p.uTexture = glGetUniformLocation(p.id, "uTexture");
       p.uToLight = glGetUniformLocation(p.id, "uToLight");
     }
-    return true;
+    return Ok();
   }
 
   MeshFrame Gather(const Camera& camera, int width, int height) {
@@ -358,7 +359,7 @@ struct MeshPass::State {
 
 MeshPass::MeshPass() : state_(std::make_unique<State>()) {}
 MeshPass::~MeshPass() = default;
-bool MeshPass::Start(std::string& error) { return state_->Start(error); }
+ErrorOr<void> MeshPass::Start() { return state_->Start(); }
 MeshFrame MeshPass::Gather(const Camera& camera, int width, int height) { return state_->Gather(camera, width, height); }
 void MeshPass::Draw(const MeshFrame& frame) { state_->Draw(frame); }
 void MeshPass::Release() { state_->Release(); }

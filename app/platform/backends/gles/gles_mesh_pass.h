@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/error_or.h"
 #include "platform/engine/math.h"
 #include "platform/media/picture_codec.h"
 #include "platform/render/camera.h"
@@ -55,8 +56,8 @@ class MeshPass {
   MeshPass(const MeshPass&) = delete;
   MeshPass& operator=(const MeshPass&) = delete;
 
-  // Builds the programs on the current context; false with the reason.
-  bool Start(std::string& error);
+  // Builds the programs on the current context, or says why they do not build.
+  ErrorOr<void> Start();
   // What to draw for a frame of width x height pixels (main thread).
   MeshFrame Gather(const Camera& camera, int width, int height);
   // Draws the frame's meshes; leaves blending and culling off and the depth test on.

@@ -10,19 +10,25 @@ namespace {
 constexpr int kMaxSide = 8192;
 }  // namespace
 
-OffscreenScreen* OffscreenScreen::Shared(std::string& error) {
+ErrorOr<OffscreenScreen*> OffscreenScreen::Shared() {
   // Made once and kept for the process's life, like the GL thread it draws on.
   static std::string why;
   static OffscreenScreen* shared = []() -> OffscreenScreen* {
-    GlThread* gl = GlThread::Shared(why);
-    if (!gl) return nullptr;
-    auto* screen = new OffscreenScreen(gl);
-    bool ok = false;
-    gl->Run([&] { ok = screen->pass_.Start(why); });
-    if (!ok) return nullptr;  // its GL objects stay with the thread's context; nothing else holds it
+    ErrorOr<GlThread*> gl = GlThread::Shared();
+    if (!gl) {
+      why = gl.error().message();
+      return nullptr;
+    }
+    auto* screen = new OffscreenScreen(*gl);
+    ErrorOr<void> started = Error("the GL thread did not run the start-up");
+    (*gl)->Run([&] { started = screen->pass_.Start(); });
+    if (!started) {
+      why = started.error().message();
+      return nullptr;  // its GL objects stay with the thread's context; nothing else holds it
+    }
     return screen;
   }();
-  if (!shared) error = why.empty() ? "no OpenGL ES 3 context" : why;
+  if (!shared) return Error(why.empty() ? "no OpenGL ES 3 context" : why);
   return shared;
 }
 

@@ -15,8 +15,8 @@ class GlThread;
 
 class OffscreenScreen {
  public:
-  // The process's one offscreen screen, or null with the reason when OpenGL ES 3 cannot start.
-  static OffscreenScreen* Shared(std::string& error);
+  // The process's one offscreen screen (never null), or why OpenGL ES 3 cannot start.
+  static ErrorOr<OffscreenScreen*> Shared();
 
   // The frame at width x height, the UI's screen being screenWidth x screenHeight; empty for
   // a size that is not positive or larger than the GL allows.

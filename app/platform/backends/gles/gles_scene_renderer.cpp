@@ -46,18 +46,19 @@ class GlesSceneRenderer : public SceneRenderer {
     });
   }
 
-  bool Start(std::string& error) {
-    bool ok = false;
-    gl_->Run([&] { ok = StartOnGlThread(error); });
-    return ok;
+  ErrorOr<void> Start() {
+    ErrorOr<void> started = Error("the GL thread did not run the start-up");
+    gl_->Run([&] { started = StartOnGlThread(); });
+    return started;
   }
 
-  bool StartOnGlThread(std::string& error) {
-    if (!pass_.Start(error)) return false;
-    backdropProgram_ = LinkProgram(kBackdropVertex, kBackdropFragment, error);
-    if (!backdropProgram_) return false;
+  ErrorOr<void> StartOnGlThread() {
+    if (ErrorOr<void> pass = pass_.Start(); !pass) return pass;
+    const ErrorOr<unsigned> backdrop = LinkProgram(kBackdropVertex, kBackdropFragment);
+    if (!backdrop) return backdrop.error();
+    backdropProgram_ = *backdrop;
     glGenVertexArrays(1, &emptyVao_);
-    return true;
+    return Ok();
   }
 
   bool drawsScene() const override { return true; }
@@ -153,9 +154,13 @@ class GlesSceneRenderer : public SceneRenderer {
 
 std::unique_ptr<SceneRenderer> CreateSceneRenderer(std::string* why) {
   std::string error;
-  if (GlThread* gl = GlThread::Shared(error)) {
-    auto renderer = std::make_unique<GlesSceneRenderer>(gl);
-    if (renderer->Start(error)) return renderer;
+  if (ErrorOr<GlThread*> gl = GlThread::Shared(); gl) {
+    auto renderer = std::make_unique<GlesSceneRenderer>(*gl);
+    const ErrorOr<void> started = renderer->Start();
+    if (started) return renderer;
+    error = started.error().message();
+  } else {
+    error = gl.error().message();
   }
   if (why) *why = error;
   return std::make_unique<NullSceneRenderer>(error);

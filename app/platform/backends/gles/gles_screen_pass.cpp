@@ -47,16 +47,18 @@ ScreenViewport LetterboxViewport(int width, int height, float screenWidth, float
   return vp;
 }
 
-bool ScreenPass::Start(std::string& error) {
-  if (!meshes_.Start(error) || !ui_.Start(error)) return false;
-  backdropProgram_ = LinkProgram(kBackdropVertex, kBackdropFragment, error);
-  if (!backdropProgram_) return false;
+ErrorOr<void> ScreenPass::Start() {
+  if (ErrorOr<void> meshes = meshes_.Start(); !meshes) return meshes;
+  if (ErrorOr<void> ui = ui_.Start(); !ui) return ui;
+  const ErrorOr<unsigned> backdrop = LinkProgram(kBackdropVertex, kBackdropFragment);
+  if (!backdrop) return backdrop.error();
+  backdropProgram_ = *backdrop;
   rectUniform_ = glGetUniformLocation(backdropProgram_, "uRect");
   flipUniform_ = glGetUniformLocation(backdropProgram_, "uFlip");
   glUseProgram(backdropProgram_);
   glUniform1i(glGetUniformLocation(backdropProgram_, "uTexture"), 0);
   glGenVertexArrays(1, &backdropVao_);
-  return true;
+  return Ok();
 }
 
 ScreenFrame ScreenPass::Gather(Engine& engine, const ScreenViewport& viewport, int fbWidth, int fbHeight,

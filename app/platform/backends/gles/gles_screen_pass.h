@@ -40,7 +40,7 @@ class ScreenPass {
   ScreenPass(const ScreenPass&) = delete;
   ScreenPass& operator=(const ScreenPass&) = delete;
 
-  bool Start(std::string& error);
+  ErrorOr<void> Start();
   // What to draw into a frame buffer of fbWidth x fbHeight with the screen at `viewport`
   // (main thread). `backdrop` (a picture) wins over `camera`; both may be null.
   ScreenFrame Gather(Engine& engine, const ScreenViewport& viewport, int fbWidth, int fbHeight,

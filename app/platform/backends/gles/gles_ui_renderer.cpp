@@ -102,12 +102,14 @@ inline std::uint8_t ToByte(float v) {
 
 }  // namespace
 
-bool UiQuadRenderer::Start(std::string& error) {
+ErrorOr<void> UiQuadRenderer::Start() {
   const char* defines[3] = {"#version 300 es\n", "#version 300 es\n#define TEXTURED 1\n",
                             "#version 300 es\n#define GLYPH 1\n"};
   for (int p = 0; p < 3; ++p) {
-    programs_[p] = LinkProgram((std::string(defines[p]) + kVertex).c_str(), (std::string(defines[p]) + kFragment).c_str(), error);
-    if (!programs_[p]) return false;
+    const ErrorOr<unsigned> linked =
+        LinkProgram((std::string(defines[p]) + kVertex).c_str(), (std::string(defines[p]) + kFragment).c_str());
+    if (!linked) return linked.error();
+    programs_[p] = *linked;
     screenUniform_[p] = glGetUniformLocation(programs_[p], "uScreen");
     glUseProgram(programs_[p]);
     glUniform1i(glGetUniformLocation(programs_[p], "uTexture"), 0);
@@ -126,7 +128,7 @@ bool UiQuadRenderer::Start(std::string& error) {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, colour)));
   glBindVertexArray(0);
-  return true;
+  return Ok();
 }
 
 void UiQuadRenderer::Draw(const std::vector<UiQuad>& quads, const ScreenViewport& vp) {

@@ -13,6 +13,7 @@
 
 #include "platform/backends/gles/gles_glyph_atlas.h"
 #include "platform/backends/gles/gles_texture_cache.h"
+#include "platform/engine/error_or.h"
 #include "platform/ui/ui_draw_list.h"
 
 namespace arbook::gles {
@@ -30,7 +31,7 @@ class UiQuadRenderer {
   UiQuadRenderer(const UiQuadRenderer&) = delete;
   UiQuadRenderer& operator=(const UiQuadRenderer&) = delete;
 
-  bool Start(std::string& error);
+  ErrorOr<void> Start();
   // Draws the quads; leaves blending and the scissor test off.
   void Draw(const std::vector<UiQuad>& quads, const ScreenViewport& viewport);
   void Release();

@@ -462,11 +462,12 @@ ModelPtr GltfModelCodec::LoadFile(const std::string& path, std::string& error) {
   // Read once here, checked, and handed over from memory: the file the library parses is the
   // one that was checked.
   constexpr std::size_t kMaxFigureBytes = 256u << 20;
-  std::string bytes;
-  if (const ReadFailure failure = ReadFileBounded(path, kMaxFigureBytes, bytes); failure != ReadFailure::none) {
-    error = StemOf(path) + ": " + std::string(DescribeReadFailure(failure));
+  ErrorOr<std::string> read = ReadRegularFile(path, kMaxFigureBytes);
+  if (!read) {
+    error = StemOf(path) + ": " + read.error().message();
     return nullptr;
   }
+  const std::string& bytes = *read;
   const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (RefuseDeepJson(binary ? GlbJson(span) : std::string_view(bytes), StemOf(path), error)) return nullptr;
   const std::string folder = path.find('/') == std::string::npos ? std::string(".") : path.substr(0, path.find_last_of('/'));

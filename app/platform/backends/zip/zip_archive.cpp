@@ -54,16 +54,24 @@ class ZipArchive final : public BundleArchive {
   std::vector<zip_uint64_t> indices_;  // libzip index of each entry
 };
 
+Error OpenError(const std::string& path, int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string message = path + ": " + zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return Error(std::move(message));
+}
+
 }  // namespace
 
-std::unique_ptr<BundleArchive> OpenArchive(const std::string& path) {
+ErrorOr<std::unique_ptr<BundleArchive>> OpenArchive(const std::string& path) {
   int error = 0;
   zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (!za) return nullptr;
+  if (!za) return OpenError(path, error);
   const zip_int64_t count = zip_get_num_entries(za, 0);
   if (count < 0) {
     zip_discard(za);
-    return nullptr;
+    return Error(path + ": the archive's entries cannot be counted");
   }
 
   // Without a layout that matches libzip's view, no entry can be read in place.
@@ -77,7 +85,7 @@ std::unique_ptr<BundleArchive> OpenArchive(const std::string& path) {
     zip_stat_init(&st);
     if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
       zip_discard(za);
-      return nullptr;
+      return Error(path + ": entry " + std::to_string(i) + " has no name or size");
     }
     std::string name = st.name;
     if (name.empty() || name.back() == '/') continue;  // folders are no assets
@@ -96,9 +104,9 @@ std::unique_ptr<BundleArchive> OpenArchive(const std::string& path) {
     entries.push_back(std::move(e));
     indices.push_back(i);
   }
-  return std::make_unique<ZipArchive>(za, std::move(entries), std::move(indices));
+  return std::unique_ptr<BundleArchive>(std::make_unique<ZipArchive>(za, std::move(entries), std::move(indices)));
 }
 
-std::unique_ptr<BundleArchive> ZipArchiveFormat::Open(const std::string& path) const { return OpenArchive(path); }
+ErrorOr<std::unique_ptr<BundleArchive>> ZipArchiveFormat::Open(const std::string& path) const { return OpenArchive(path); }
 
 }  // namespace arbook::zip

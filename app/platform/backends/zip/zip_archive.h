@@ -13,10 +13,11 @@ namespace arbook::zip {
 
 class ZipArchiveFormat final : public BundleArchiveFormat {
  public:
-  std::unique_ptr<BundleArchive> Open(const std::string& path) const override;
+  ErrorOr<std::unique_ptr<BundleArchive>> Open(const std::string& path) const override;
 };
 
-// Opens a zip archive for reading; null when the file is missing or is no consistent zip.
-std::unique_ptr<BundleArchive> OpenArchive(const std::string& path);
+// Opens a zip archive for reading, or says (in libzip's words) why the file is missing or is no
+// consistent zip.
+ErrorOr<std::unique_ptr<BundleArchive>> OpenArchive(const std::string& path);
 
 }  // namespace arbook::zip
