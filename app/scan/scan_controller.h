@@ -25,6 +25,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "scan/scan_lists.h"
 #include "shell/controller.h"
 
 namespace arbook {
@@ -67,19 +68,25 @@ class ScanController : public Controller, public PageLoader {
   // The slider's fill area and background area, parents of the page segments of a whole book.
   Ref<RectTransform> playSlideInnerFront, playSlideInnerBack;
 
+  // ---- the parts, each with its own state ----
+  ScanLists lists{*this};
+
+  // ---- state, by its names, where it lives in the parts ----
+  SpritePtr& titleScan = lists.titleScan;
+  SpritePtr& titleBook = lists.titleBook;
+  bool& listShow = lists.listShow;
+  Ref<Object>& listShowMain = lists.listShowMain;
+  int& saveBook = lists.saveBook;
+  int& savePage = lists.savePage;
+  std::vector<Ref<Button>>& pageBtns = lists.pageBtns;
+  bool& isAllPlay = lists.isAllPlay;
+  bool& isAllRec = lists.isAllRec;
+
   // ---- state ----
-  SpritePtr titleScan, titleBook;
   Ref<AudioSource> cameraSoundSource;
-  bool listShow = false;
-  Ref<Object> listShowMain;
-  int saveBook = 0;
-  int savePage = 0;
   Ref<Object> charObj;
   std::string charName;
   Enums::CharacterType charType = Enums::CharacterType::cover;
-  std::vector<Ref<Button>> pageBtns;
-  bool isAllPlay = false;
-  bool isAllRec = false;
 
   Ref<Text> progressTimer;
   std::vector<Ref<Object>> playDisables;
@@ -115,19 +122,21 @@ class ScanController : public Controller, public PageLoader {
   unsigned loadGeneration = 0;
 
   // ---- list operations ----
-  void List();
-  void CloseList();
-  void BookSelected(int book);
-  void PageSelected(int page);
-  void ToColor();
-  void Home();
-  void ReadScanInfo();
-  void WriteScanInfo();
+  void List() { lists.List(); }
+  void CloseList() { lists.CloseList(); }
+  void BookSelected(int book) { lists.BookSelected(book); }
+  void PageSelected(int page) { lists.PageSelected(page); }
+  void ToColor() { lists.ToColor(); }
+  void Home() { lists.Home(); }
+  void ReadScanInfo() { lists.ReadScanInfo(); }
+  void WriteScanInfo() { lists.WriteScanInfo(); }
   // Marks a page content name as recognised, only while a user is logged in.
-  void MarkScanned(const std::string& page);
+  void MarkScanned(const std::string& page) { lists.MarkScanned(page); }
   // The message of the play-all button `name` for a "lang" preference value.
-  static std::string PlayAllMessage(const std::string& name, const std::string& lang);
-  static std::string ScanInfoPath();
+  static std::string PlayAllMessage(const std::string& name, const std::string& lang) {
+    return ScanLists::PlayAllMessage(name, lang);
+  }
+  static std::string ScanInfoPath() { return ScanLists::ScanInfoPath(); }
 
   // ---- loading and playback ----
   void LoadPage(const std::string& page, bool isRecord, Object* dataset) override;
@@ -171,10 +180,12 @@ class ScanController : public Controller, public PageLoader {
   void OnDestroy() override;
 
  private:
+  friend class ScanLists;
+
   void SetupPlayback();
   void SetupButtons();
-  void LeaveListMode();
-  void PlayAllPressed(bool withRecords);
+  void LeaveListMode() { lists.LeaveListMode(); }
+  void PlayAllPressed(bool withRecords) { lists.PlayAllPressed(withRecords); }
   void OnLoaded(unsigned generation, const std::string& page, bool isRecord, std::vector<ScanData> list);
   void RestoreNotedColors();
   void SetCollectedColors(float t);  // 0 noted, 1 transparent
@@ -189,7 +200,6 @@ class ScanController : public Controller, public PageLoader {
   void SetMidButton(bool canRecord);
   // Tells the user, in their language, why the recording did not start.
   void TellCannotRecord(CaptureFailure why);
-  static std::string BookName(int book);
   static void Show(const Ref<Object>& obj, bool active);
 
   std::string lastLoadPage_;

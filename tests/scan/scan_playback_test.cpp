@@ -377,7 +377,7 @@ TEST_F(ScanPlayback, APageChosenWithoutAClipLeavesTheCameraFreeForTheNextPage) {
   OpenScan();
   Data::data()->b_IsLogined = false;
   Data::videoManager()->clips[VideoManager::Slot(2, 3)] = nullptr;
-  screen->saveBook = 2;
+  screen->lists.saveBook = 2;
   screen->PageSelected(3);
   Step(5);
   EXPECT_FALSE(screen->playCor);
