@@ -130,35 +130,6 @@ void ScanController::OnFirstFrame() {
   if (!listShow) InfoController::OpenIfDue();
 }
 
-void ScanController::SetupPlayback() {
-  for (Text* t : object()->GetComponentsInChildren<Text>())
-    if (t->object()->name == "noLo_Timer") {
-      progressTimer = t;
-      break;
-    }
-  playDisables.clear();
-  playImgs.clear();
-  playTxts.clear();
-  imgOrigin.clear();
-  imgTrans.clear();
-  txtOrigin.clear();
-  txtTrans.clear();
-  Object* cell = playCell.get();
-  if (!cell) return;
-  for (const auto& child : cell->children())
-    if (child->name.find("Back") == std::string::npos) playDisables.emplace_back(child.get());
-  for (Image* img : cell->GetComponentsInChildren<Image>()) {
-    playImgs.emplace_back(img);
-    imgOrigin.push_back(img->color());
-    imgTrans.push_back(Color{img->color().r, img->color().g, img->color().b, 0});
-  }
-  for (Text* t : cell->GetComponentsInChildren<Text>()) {
-    playTxts.emplace_back(t);
-    txtOrigin.push_back(t->color());
-    txtTrans.push_back(Color{t->color().r, t->color().g, t->color().b, 0});
-  }
-}
-
 void ScanController::SetupButtons() {
   Ref<ScanController> self(this);
   if (Object* books = listBook.get()) {

@@ -25,6 +25,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "scan/scan_playback.h"
 #include "scan/scan_lists.h"
 #include "shell/controller.h"
 
@@ -70,6 +71,7 @@ class ScanController : public Controller, public PageLoader {
 
   // ---- the parts, each with its own state ----
   ScanLists lists{*this};
+  ScanPlayback playback{*this};
 
   // ---- state, by its names, where it lives in the parts ----
   SpritePtr& titleScan = lists.titleScan;
@@ -81,27 +83,30 @@ class ScanController : public Controller, public PageLoader {
   std::vector<Ref<Button>>& pageBtns = lists.pageBtns;
   bool& isAllPlay = lists.isAllPlay;
   bool& isAllRec = lists.isAllRec;
+  Ref<AudioSource>& cameraSoundSource = playback.cameraSoundSource;
+  Ref<Object>& charObj = playback.charObj;
+  std::string& charName = playback.charName;
+  Ref<Text>& progressTimer = playback.progressTimer;
+  std::vector<Ref<Object>>& playDisables = playback.playDisables;
+  std::vector<Ref<Image>>& playImgs = playback.playImgs;
+  std::vector<Ref<Text>>& playTxts = playback.playTxts;
+  std::vector<Color>& imgOrigin = playback.imgOrigin;
+  std::vector<Color>& imgTrans = playback.imgTrans;
+  std::vector<Color>& txtOrigin = playback.txtOrigin;
+  std::vector<Color>& txtTrans = playback.txtTrans;
+  std::vector<ScanData>& playInfo = playback.playInfo;
+  Ref<Object>& loadTemp = playback.loadTemp;
+  RoutineHandle& playCor = playback.playCor;
+  RoutineHandle& fadeCor = playback.fadeCor;
+  RoutineHandle& loadCor = playback.loadCor;
+  bool& sliderDrag = playback.sliderDrag;
+  bool& sliderRele = playback.sliderRele;
+  bool& isVidFrameReady = playback.isVidFrameReady;
+  Ref<AudioSource>& targetSource = playback.targetSource;
 
   // ---- state ----
-  Ref<AudioSource> cameraSoundSource;
-  Ref<Object> charObj;
-  std::string charName;
-  Enums::CharacterType charType = Enums::CharacterType::cover;
-
-  Ref<Text> progressTimer;
-  std::vector<Ref<Object>> playDisables;
-  std::vector<Ref<Image>> playImgs;
-  std::vector<Ref<Text>> playTxts;
-  std::vector<Color> imgOrigin, imgTrans, txtOrigin, txtTrans;
-  std::vector<ScanData> playInfo;
   std::vector<Ref<Object>> createdObjs;
-  Ref<Object> loadTemp;
-  RoutineHandle playCor, fadeCor, loadCor;
   bool isPlayAll = false;
-  bool sliderDrag = false;
-  bool sliderRele = false;
-  bool isVidFrameReady = false;
-  Ref<AudioSource> targetSource;
   Enums::recordStatus recordStatus = Enums::recordStatus::nothing;
   bool isRecording = false;
   AudioClipPtr recAudio;  // the clip being captured, then the last recording
@@ -118,8 +123,6 @@ class ScanController : public Controller, public PageLoader {
   bool isFade = false;
   float fadeAlpha = 0;
   float fadeVol = 1;
-  // Bumped by every page or book load; a load callback of an older load is ignored.
-  unsigned loadGeneration = 0;
 
   // ---- list operations ----
   void List() { lists.List(); }
@@ -139,17 +142,21 @@ class ScanController : public Controller, public PageLoader {
   static std::string ScanInfoPath() { return ScanLists::ScanInfoPath(); }
 
   // ---- loading and playback ----
-  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override;
-  void RelocateModel() override;
-  void StopPlay();
-  void Close();
-  void VidframeReady(VideoPlayer& source, long long frameIdx);
-  static void ClearRender(const std::shared_ptr<RenderTexture>& renderTexture);
-  Routine PlayPage(ScanData data);
-  Routine FadeProgress();
-  Routine LoadingWork();
+  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override {
+    playback.LoadPage(page, isRecord, dataset);
+  }
+  void RelocateModel() override { playback.RelocateModel(); }
+  void StopPlay() { playback.StopPlay(); }
+  void Close() { playback.Close(); }
+  void VidframeReady(VideoPlayer& source, long long frameIdx) { playback.VidframeReady(source, frameIdx); }
+  static void ClearRender(const std::shared_ptr<RenderTexture>& renderTexture) {
+    ScanPlayback::ClearRender(renderTexture);
+  }
+  Routine PlayPage(ScanData data) { return playback.PlayPage(std::move(data)); }
+  Routine FadeProgress() { return playback.FadeProgress(); }
+  Routine LoadingWork() { return playback.LoadingWork(); }
   // "MM : SS" of a time in seconds.
-  static std::string TimeText(double seconds);
+  static std::string TimeText(double seconds) { return ScanPlayback::TimeText(seconds); }
 
   // ---- playback states and recording ----
   void RecordController(Enums::recordStatus status);
@@ -181,18 +188,16 @@ class ScanController : public Controller, public PageLoader {
 
  private:
   friend class ScanLists;
+  friend class ScanPlayback;
 
-  void SetupPlayback();
+  void SetupPlayback() { playback.SetupPlayback(); }
   void SetupButtons();
   void LeaveListMode() { lists.LeaveListMode(); }
   void PlayAllPressed(bool withRecords) { lists.PlayAllPressed(withRecords); }
-  void OnLoaded(unsigned generation, const std::string& page, bool isRecord, std::vector<ScanData> list);
-  void RestoreNotedColors();
-  void SetCollectedColors(float t);  // 0 noted, 1 transparent
+  void SetCollectedColors(float t) { playback.SetCollectedColors(t); }  // 0 noted, 1 transparent
   void ShowSprite(Image* img, const SpritePtr& sprite);
-  void SetPlayImgActive();
-  // Points the shared video player at the playback view's texture with frame-ready events.
-  void PrepareVideoPlayer();
+  void SetPlayImgActive() { playback.SetPlayImgActive(); }
+  void PrepareVideoPlayer() { playback.PrepareVideoPlayer(); }
   // The right button's noted colours and whether it can be used, by whether the page has a
   // recording.
   void SetRightButton(bool hasRecord);
@@ -202,11 +207,6 @@ class ScanController : public Controller, public PageLoader {
   void TellCannotRecord(CaptureFailure why);
   static void Show(const Ref<Object>& obj, bool active);
 
-  std::string lastLoadPage_;
-  bool lastLoadRecord_ = false;
-  // Colours of the slider's page segments made by whole-book playback, noted by the fade.
-  std::vector<Color> segOrigin_, segTrans_;
-  float fadeRemaining_ = 0;
 };
 
 }  // namespace arbook

@@ -47,7 +47,7 @@ TEST_F(ScanLists, OnAFirstRunOnlyPageOneIsEnabledAndPlayAllAsksToScanEverything)
   Tap("enoughClose");
   EXPECT_FALSE(Find("enoughCell")->activeSelf());
   EXPECT_EQ(ContainerNames(), std::vector<std::string>{"ScanUI"});
-  EXPECT_FALSE(screen->loadCor) << "nothing was loaded";
+  EXPECT_FALSE(screen->playback.loadCor) << "nothing was loaded";
 }
 
 TEST_F(ScanLists, PlayAllMessagesFollowTheStoredLanguage) {
@@ -139,7 +139,7 @@ TEST_F(ScanLists, PagesRecognisedWhileLoggedOutPlayButAreNotMarked) {
   Step(2);
   EXPECT_TRUE(Find("playCell")->activeSelf());
   EXPECT_TRUE(Player()->isPlaying());
-  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK03_06");
+  EXPECT_EQ(screen->playback.playInfo.at(0).pageName, "BK03_06");
   EXPECT_FALSE(Scanned(RecordOnDisk(), 3, 6));
   EXPECT_FALSE(Scanned(Data::bookInfo(), 3, 6));
 }
@@ -199,7 +199,7 @@ TEST_F(ScanLists, InListModeChoosingAPageDestroysTheMenuAndStopsTheMusic) {
   EXPECT_EQ(music->clip(), nullptr);
   EXPECT_FALSE(screen->lists.listShow);
   EXPECT_TRUE(Find("playCell")->activeSelf());
-  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK01_01");
+  EXPECT_EQ(screen->playback.playInfo.at(0).pageName, "BK01_01");
 }
 
 TEST_F(ScanLists, TheCoverButtonLoadsTheCoverWithoutTheMovieFlag) {
@@ -210,7 +210,7 @@ TEST_F(ScanLists, TheCoverButtonLoadsTheCoverWithoutTheMovieFlag) {
   Tap("btn_PageC");
   Step();
   EXPECT_EQ(screen->lists.savePage, 0);
-  EXPECT_EQ(screen->charName, "BK02_00");
+  EXPECT_EQ(screen->playback.charName, "BK02_00");
   EXPECT_EQ(stage.calls, std::vector<std::string>{"Open 0"});
   EXPECT_FALSE(PageLoader::isMoviePlay);
   EXPECT_FALSE(Find("mainCell")->activeSelf()) << "the stage is over the scan view";
@@ -231,7 +231,7 @@ TEST_F(ScanLists, CharacterButtonsLoadTheirCharacters) {
     screen->List();  // closes the stage the last button opened
     Step();
     Tap(std::string("btn_Chara") + cast[i]);
-    EXPECT_EQ(screen->charName, "BK_CHA_0" + std::to_string(i + 1));
+    EXPECT_EQ(screen->playback.charName, "BK_CHA_0" + std::to_string(i + 1));
     EXPECT_FALSE(Find("listCell")->activeSelf());
   }
   EXPECT_EQ(stage.calls, (std::vector<std::string>{"Open 4", "Open 5", "Open 6", "Open 7", "Open 8", "Open 9"}));

@@ -31,13 +31,13 @@ class ScanPlayAll : public ScanScreenFixture {
       }
       book.push_back(data);
     }
-    screen->playInfo = book;
-    screen->playCor = screen->StartRoutine(screen->PlayAll(book, withRecords));
+    screen->playback.playInfo = book;
+    screen->playback.playCor = screen->StartRoutine(screen->PlayAll(book, withRecords));
     return book;
   }
   void Release(float value) {
     screen->playSlide->SetValueWithoutNotify(value);
-    screen->sliderRele = true;
+    screen->playback.sliderRele = true;
     Step();
   }
   float FadeAlpha() const { return screen->fadeImg->color().a; }
@@ -54,7 +54,7 @@ TEST_F(ScanPlayAll, TheProgressTextStartsHiddenWhereverItSitsAndShowsWithTheCont
     SCOPED_TRACE(ownControl ? "a control of its own" : "inside the controls");
     if (ownControl) {
       timer->SetParent(Find("playCell"));
-      screen->playDisables.emplace_back(timer);
+      screen->playback.playDisables.emplace_back(timer);
     }
     text->SetText("00 : 00 / 00 : 00");
     PlayBook(std::vector<float>(9, 10.0f), false);
@@ -136,7 +136,7 @@ void ScanPlayAllPause::Run(bool withRecords) {
       EXPECT_FALSE(side->object()->activeSelf());
     EXPECT_TRUE(screen->playSlide->interactable());
     if (withRecords) {
-      EXPECT_EQ(screen->targetSource.get(), book[0].record.get());
+      EXPECT_EQ(screen->playback.targetSource.get(), book[0].record.get());
       EXPECT_TRUE(book[0].record->isPlaying());
     }
 
@@ -161,7 +161,7 @@ void ScanPlayAllPause::Run(bool withRecords) {
     EXPECT_EQ(screen->recordStatus, playing);
     EXPECT_TRUE(Player()->isPlaying());
     if (withRecords) {
-      EXPECT_EQ(screen->targetSource.get(), book[3].record.get());
+      EXPECT_EQ(screen->playback.targetSource.get(), book[3].record.get());
       EXPECT_TRUE(book[3].record->isPlaying());
       EXPECT_FALSE(book[2].record->isPlaying());
     }
@@ -254,7 +254,7 @@ TEST_F(ScanPlayAll, TheEndOfTheBookGoesBackToTheScanViewAndASeekToTheEndEndsIt) 
   EXPECT_TRUE(Find("mainCell")->activeSelf());
   EXPECT_FALSE(Find("playCell")->activeSelf());
   EXPECT_EQ(screen->recordStatus, Status::nothing);
-  EXPECT_TRUE(screen->playInfo.empty());
+  EXPECT_TRUE(screen->playback.playInfo.empty());
   EXPECT_FALSE(Player()->isPlaying());
   // The black of the last page's fade does not stay over the scan view.
   EXPECT_EQ(FadeAlpha(), 0);
@@ -273,10 +273,10 @@ TEST_F(ScanPlayAll, ABookNameFromTheListPlaysTheWholeBook) {
   OpenScan();
   screen->LoadPage("BK02", false, nullptr);
   ASSERT_TRUE(StepUntil([&] { return screen->isPlayAll; }));
-  ASSERT_EQ(screen->playInfo.size(), 9u);
-  EXPECT_EQ(screen->playInfo[0].pageName, "BK02_01");
+  ASSERT_EQ(screen->playback.playInfo.size(), 9u);
+  EXPECT_EQ(screen->playback.playInfo[0].pageName, "BK02_01");
   EXPECT_EQ(screen->recordI, 0);
-  EXPECT_EQ(Player()->clip(), screen->playInfo[0].clip);
+  EXPECT_EQ(Player()->clip(), screen->playback.playInfo[0].clip);
   EXPECT_TRUE(Player()->isPlaying());
   EXPECT_TRUE(Find("playCell")->activeSelf());
   EXPECT_EQ(screen->createdObjs.size(), 18u);

@@ -49,8 +49,8 @@ class ScanRecording : public ScanScreenFixture {
     data.clip = clip;
     data.length = length;
     data.record = Target(name)->GetComponent<AudioSource>();
-    screen->playInfo = {data};
-    screen->playCor = screen->StartRoutine(screen->PlayPage(data));
+    screen->playback.playInfo = {data};
+    screen->playback.playCor = screen->StartRoutine(screen->PlayPage(data));
     Step();
   }
   // A page with a recording on disk, loaded once so that its target has its recording player,
@@ -58,12 +58,12 @@ class ScanRecording : public ScanScreenFixture {
   void PlayWithRecording(const std::string& name) {
     WriteRecording(name);
     screen->LoadPage(name, false, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playCor); }));
-    ASSERT_TRUE(screen->targetSource);
+    ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playback.playCor); }));
+    ASSERT_TRUE(screen->playback.targetSource);
     screen->Close();
     Step();
     PlayRecord(name, 60, 60);
-    ASSERT_TRUE(screen->targetSource);
+    ASSERT_TRUE(screen->playback.targetSource);
   }
   fs::path File(const std::string& page) const { return dataDir / "record" / page.substr(0, 4) / (page + ".wav"); }
   SimMicrophone& Mic() { return SimServices().microphone; }
@@ -131,8 +131,8 @@ TEST_P(ScanRecordingLength, APageOf12Point7SecondsRecords13SecondsAlsoWhenStoppe
     AudioSource* player = Target("BK02_05")->GetComponent<AudioSource>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->clip(), screen->recAudio);
-    EXPECT_EQ(screen->targetSource.get(), player);
-    EXPECT_EQ(screen->playInfo.at(0).record.get(), player);
+    EXPECT_EQ(screen->playback.targetSource.get(), player);
+    EXPECT_EQ(screen->playback.playInfo.at(0).record.get(), player);
 
   }
 }
@@ -303,7 +303,7 @@ TEST_F(ScanRecording, WithoutAMicrophoneTheRecordingEndsAtOnceAndTheOldFileStays
   OpenScan();
   PlayWithRecording("BK03_02");
   const std::string old = Bytes(File("BK03_02"));
-  const AudioClipPtr oldClip = screen->targetSource->clip();
+  const AudioClipPtr oldClip = screen->playback.targetSource->clip();
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "the permission refused" : "no microphone");
     Mic().Reset();
@@ -322,7 +322,7 @@ TEST_F(ScanRecording, WithoutAMicrophoneTheRecordingEndsAtOnceAndTheOldFileStays
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->recordRunSP);
     StepSeconds(1);
     EXPECT_EQ(Bytes(File("BK03_02")), old);
-    EXPECT_EQ(screen->targetSource->clip(), oldClip);
+    EXPECT_EQ(screen->playback.targetSource->clip(), oldClip);
     // The screen stays usable.
     screen->PosLeft();
     EXPECT_EQ(screen->recordStatus, Status::normalPlay);
@@ -337,11 +337,11 @@ TEST_F(ScanRecording, SeekingAfterAFirstRecordingMovesTheRecordingWithTheVideo) 
   OpenScan();
   Mic().HearSine(440);
   PlayRecord("BK01_03", 13, 12.7f);
-  ASSERT_FALSE(screen->playInfo.at(0).record);
+  ASSERT_FALSE(screen->playback.playInfo.at(0).record);
   screen->PosMid();
   StepSeconds(2);
   screen->PosMid();
-  ASSERT_TRUE(screen->targetSource);
+  ASSERT_TRUE(screen->playback.targetSource);
   for (const Status state : {Status::voicePlay, Status::voicePause}) {
     SCOPED_TRACE(static_cast<int>(state));
     screen->PosLeft();
@@ -350,14 +350,14 @@ TEST_F(ScanRecording, SeekingAfterAFirstRecordingMovesTheRecordingWithTheVideo) 
     if (state == Status::voicePause) screen->PosRight();
     ASSERT_EQ(screen->recordStatus, state);
     screen->playSlide->SetValueWithoutNotify(0.75f);
-    screen->sliderRele = true;
+    screen->playback.sliderRele = true;
     Step();
     EXPECT_NEAR(Player()->time(), 0.75 * 12.7, 0.1);
-    EXPECT_NEAR(screen->targetSource->time(), Player()->time(), 0.1);
+    EXPECT_NEAR(screen->playback.targetSource->time(), Player()->time(), 0.1);
     if (state == Status::voicePause) screen->PosRight();
     StepSeconds(1);
     EXPECT_EQ(screen->recordStatus, Status::voicePlay);
-    EXPECT_NEAR(screen->targetSource->time(), Player()->time(), 0.1);
+    EXPECT_NEAR(screen->playback.targetSource->time(), Player()->time(), 0.1);
   }
 }
 
@@ -429,7 +429,7 @@ TEST_F(ScanRecording, AFileThatCannotBeWrittenLeavesTheOldRecording) {
   OpenScan();
   PlayWithRecording("BK01_03");
   const std::string old = Bytes(File("BK01_03"));
-  AudioSource* player = screen->targetSource.get();
+  AudioSource* player = screen->playback.targetSource.get();
   ASSERT_NE(player, nullptr);
   const AudioClipPtr oldClip = player->clip();
   Mic().HearSine(440);
