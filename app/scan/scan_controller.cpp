@@ -8,6 +8,7 @@
 #include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+#include "platform/media/video_player.h"
 #include "platform/services/application.h"
 #include "platform/services/localization.h"
 #include "platform/services/preferences.h"
@@ -51,6 +52,14 @@ ScanController::ScanController() {
 
 void ScanController::Show(const Ref<Object>& obj, bool active) { SetActive(obj, active); }
 
+
+VideoPlayer* ScanController::SharedVideoPlayer() {
+  if (!Data::data()) return nullptr;
+  VideoManager* videos = Data::videoManager();
+  if (!videos) return nullptr;
+  if (VideoPlayer* player = videos->player.get()) return player;
+  return videos->object()->GetComponent<VideoPlayer>();
+}
 
 // ---- creation, first frame, every frame, destruction ----
 

@@ -27,6 +27,7 @@
 #include "platform/ui/text.h"
 #include "scan/scan_playback.h"
 #include "scan/scan_lists.h"
+#include "scan/scan_recorder.h"
 #include "shell/controller.h"
 
 namespace arbook {
@@ -72,6 +73,7 @@ class ScanController : public Controller, public PageLoader {
   // ---- the parts, each with its own state ----
   ScanLists lists{*this};
   ScanPlayback playback{*this};
+  ScanRecorder recorder{*this};
 
   // ---- state, by its names, where it lives in the parts ----
   SpritePtr& titleScan = lists.titleScan;
@@ -103,16 +105,13 @@ class ScanController : public Controller, public PageLoader {
   bool& sliderRele = playback.sliderRele;
   bool& isVidFrameReady = playback.isVidFrameReady;
   Ref<AudioSource>& targetSource = playback.targetSource;
+  Enums::recordStatus& recordStatus = recorder.recordStatus;
+  bool& isRecording = recorder.isRecording;
+  AudioClipPtr& recAudio = recorder.recAudio;
 
   // ---- state ----
   std::vector<Ref<Object>> createdObjs;
   bool isPlayAll = false;
-  Enums::recordStatus recordStatus = Enums::recordStatus::nothing;
-  bool isRecording = false;
-  AudioClipPtr recAudio;  // the clip being captured, then the last recording
-  // Why the last recording could not start (None once one has started): the record button
-  // shows it cannot record while this holds.
-  CaptureFailure micFailure = CaptureFailure::None;
   // ---- whole-book playback ----
   float allTimer = 0;
   std::vector<float> splitTimer;
@@ -159,18 +158,18 @@ class ScanController : public Controller, public PageLoader {
   static std::string TimeText(double seconds) { return ScanPlayback::TimeText(seconds); }
 
   // ---- playback states and recording ----
-  void RecordController(Enums::recordStatus status);
-  Enums::recordStatus RecordStatus() const { return recordStatus; }
-  void RecordStatus(Enums::recordStatus status);
-  void PosLeft();
-  void PosMid();
-  void PosRight();
-  void StartRecord();
-  void StopRecord();
+  void RecordController(Enums::recordStatus status) { recorder.RecordController(status); }
+  Enums::recordStatus RecordStatus() const { return recorder.RecordStatus(); }
+  void RecordStatus(Enums::recordStatus status) { recorder.RecordStatus(status); }
+  void PosLeft() { recorder.PosLeft(); }
+  void PosMid() { recorder.PosMid(); }
+  void PosRight() { recorder.PosRight(); }
+  void StartRecord() { recorder.StartRecord(); }
+  void StopRecord() { recorder.StopRecord(); }
   // The recording file of a page content name: record/BOOK/PAGE.wav in the data directory.
-  static std::string RecordPath(const std::string& pageName);
+  static std::string RecordPath(const std::string& pageName) { return ScanRecorder::RecordPath(pageName); }
   // Samples a second of every recording.
-  static constexpr int kRecordFrequency = 44100;
+  static constexpr int kRecordFrequency = ScanRecorder::kRecordFrequency;
   // The app's one video player (the video collection's), or null.
   static VideoPlayer* SharedVideoPlayer();
 
@@ -189,6 +188,7 @@ class ScanController : public Controller, public PageLoader {
  private:
   friend class ScanLists;
   friend class ScanPlayback;
+  friend class ScanRecorder;
 
   void SetupPlayback() { playback.SetupPlayback(); }
   void SetupButtons();
@@ -198,13 +198,6 @@ class ScanController : public Controller, public PageLoader {
   void ShowSprite(Image* img, const SpritePtr& sprite);
   void SetPlayImgActive() { playback.SetPlayImgActive(); }
   void PrepareVideoPlayer() { playback.PrepareVideoPlayer(); }
-  // The right button's noted colours and whether it can be used, by whether the page has a
-  // recording.
-  void SetRightButton(bool hasRecord);
-  // The middle button's noted colours: grey while the microphone cannot be had.
-  void SetMidButton(bool canRecord);
-  // Tells the user, in their language, why the recording did not start.
-  void TellCannotRecord(CaptureFailure why);
   static void Show(const Ref<Object>& obj, bool active);
 
 };

@@ -127,7 +127,7 @@ void ScanPlayAllPause::Run(bool withRecords) {
     Step();
     const Status playing = withRecords ? Status::voicePlay : Status::normalPlay;
     const Status paused = withRecords ? Status::voicePause : Status::normalPause;
-    EXPECT_EQ(screen->recordStatus, playing);
+    EXPECT_EQ(screen->recorder.recordStatus, playing);
     // Only the middle button shows: pause while playing, and the slider can be used.
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->normalPauseSP);
     EXPECT_EQ(screen->recImgMid->sprite(), screen->normalPauseSP);
@@ -143,7 +143,7 @@ void ScanPlayAllPause::Run(bool withRecords) {
     Release(65.0f / 270);  // page 3 at 5 s
     ASSERT_EQ(screen->recordI, 2);
     screen->PosMid();
-    EXPECT_EQ(screen->recordStatus, paused);
+    EXPECT_EQ(screen->recorder.recordStatus, paused);
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->normalPlaySP);
     EXPECT_FALSE(screen->playSlide->interactable());
     EXPECT_FALSE(Player()->isPlaying());
@@ -151,14 +151,14 @@ void ScanPlayAllPause::Run(bool withRecords) {
     Player()->SetTime(30);
     Step();
     ASSERT_EQ(screen->recordI, 3);
-    EXPECT_EQ(screen->recordStatus, paused);
+    EXPECT_EQ(screen->recorder.recordStatus, paused);
     EXPECT_EQ(Player()->clip(), book[3].clip);
     EXPECT_FALSE(Player()->isPlaying());
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->normalPlaySP);
     StepSeconds(1);
     EXPECT_EQ(Player()->time(), 0);
     screen->PosMid();
-    EXPECT_EQ(screen->recordStatus, playing);
+    EXPECT_EQ(screen->recorder.recordStatus, playing);
     EXPECT_TRUE(Player()->isPlaying());
     if (withRecords) {
       EXPECT_EQ(screen->playback.targetSource.get(), book[3].record.get());
@@ -253,7 +253,7 @@ TEST_F(ScanPlayAll, TheEndOfTheBookGoesBackToTheScanViewAndASeekToTheEndEndsIt) 
   for (const Ref<Object>& seg : segments) EXPECT_TRUE(!seg || seg->pendingDestroy());
   EXPECT_TRUE(Find("mainCell")->activeSelf());
   EXPECT_FALSE(Find("playCell")->activeSelf());
-  EXPECT_EQ(screen->recordStatus, Status::nothing);
+  EXPECT_EQ(screen->recorder.recordStatus, Status::nothing);
   EXPECT_TRUE(screen->playback.playInfo.empty());
   EXPECT_FALSE(Player()->isPlaying());
   // The black of the last page's fade does not stay over the scan view.
@@ -265,7 +265,7 @@ TEST_F(ScanPlayAll, TheEndOfTheBookGoesBackToTheScanViewAndASeekToTheEndEndsIt) 
   Step();
   EXPECT_FALSE(screen->isPlayAll);
   EXPECT_TRUE(Find("mainCell")->activeSelf());
-  EXPECT_EQ(screen->recordStatus, Status::nothing);
+  EXPECT_EQ(screen->recorder.recordStatus, Status::nothing);
 }
 
 TEST_F(ScanPlayAll, ABookNameFromTheListPlaysTheWholeBook) {

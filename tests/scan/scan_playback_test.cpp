@@ -55,7 +55,7 @@ TEST_F(ScanPlayback, APageOf12Point7SecondsEndsAt12) {
   EXPECT_TRUE(Find("mainCell")->activeSelf());
   EXPECT_FALSE(Player()->isPlaying());
   EXPECT_TRUE(screen->playback.playInfo.empty());
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::nothing);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::nothing);
 }
 
 TEST_F(ScanPlayback, TheSliderAndTimerFollowTheVideo) {
@@ -270,7 +270,7 @@ TEST_F(ScanPlayback, PlaybackStatesSetTheButtonsAndThePlayer) {
   OpenScan();
   screen->LoadPage("BK01_08", false, nullptr);
   Step();
-  ASSERT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  ASSERT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   Image* left = screen->recSlotLeft.get();
   Image* right = screen->recSlotRight.get();
   EXPECT_EQ(left->sprite(), screen->normalPauseSP);
@@ -400,15 +400,15 @@ TEST_F(ScanPlayback, ATapOnAMirrorImageActsAsItsButton) {
   Step();
   Touch();
   StepSeconds(1);
-  ASSERT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  ASSERT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   Tap("imgPosLeft");
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPause);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPause);
   EXPECT_TRUE(Player()->isPaused());
   Tap("imgPosLeft");
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   // No recording: the right button cannot be used, nor can its mirror.
   Tap("imgPosRight");
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   Button* rightMirror = Find("imgPosRight")->GetComponent<Button>();
   ASSERT_NE(rightMirror, nullptr);
   EXPECT_FALSE(rightMirror->interactable());
