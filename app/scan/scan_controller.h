@@ -5,10 +5,15 @@
 // controls that fade in on touch, the voice recording of a page, and whole-book playback. The
 // AR target layer reaches it as a PageLoader.
 //
-// Sections: template fields - state - list operations (scan_controller.cpp) - loading and
-// playback (scan_playback.cpp) - playback states (scan_record_status.cpp) - the three playback
-// buttons and the voice recorder (scan_recorder.cpp) - whole-book playback (scan_play_all.cpp).
+// The controller holds the template's objects and the screen's frame-to-frame work
+// (scan_controller.cpp); the rest is done by four parts it owns, each with its own state:
+// ScanLists (the lists and the scan record), ScanPlayback (loading and single-page playback
+// with the slider), ScanRecorder (the playback states, the three buttons and the voice
+// recorder) and ScanPlayAll (whole-book playback). The controller's operations and fields keep
+// their names: the operations forward to the parts and the fields are references to the parts'
+// state.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/enums.h"
@@ -25,8 +30,9 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
-#include "scan/scan_playback.h"
 #include "scan/scan_lists.h"
+#include "scan/scan_play_all.h"
+#include "scan/scan_playback.h"
 #include "scan/scan_recorder.h"
 #include "shell/controller.h"
 
@@ -74,6 +80,7 @@ class ScanController : public Controller, public PageLoader {
   ScanLists lists{*this};
   ScanPlayback playback{*this};
   ScanRecorder recorder{*this};
+  ScanPlayAll playAll{*this};
 
   // ---- state, by its names, where it lives in the parts ----
   SpritePtr& titleScan = lists.titleScan;
@@ -108,20 +115,17 @@ class ScanController : public Controller, public PageLoader {
   Enums::recordStatus& recordStatus = recorder.recordStatus;
   bool& isRecording = recorder.isRecording;
   AudioClipPtr& recAudio = recorder.recAudio;
-
-  // ---- state ----
-  std::vector<Ref<Object>> createdObjs;
-  bool isPlayAll = false;
-  // ---- whole-book playback ----
-  float allTimer = 0;
-  std::vector<float> splitTimer;
-  float prevTimes = 0;
-  int recordI = 0;
-  bool timeMoved = false;
-  float timeSaved = 0;
-  bool isFade = false;
-  float fadeAlpha = 0;
-  float fadeVol = 1;
+  bool& isPlayAll = playAll.isPlayAll;
+  std::vector<Ref<Object>>& createdObjs = playAll.createdObjs;
+  float& allTimer = playAll.allTimer;
+  std::vector<float>& splitTimer = playAll.splitTimer;
+  float& prevTimes = playAll.prevTimes;
+  int& recordI = playAll.recordI;
+  bool& timeMoved = playAll.timeMoved;
+  float& timeSaved = playAll.timeSaved;
+  bool& isFade = playAll.isFade;
+  float& fadeAlpha = playAll.fadeAlpha;
+  float& fadeVol = playAll.fadeVol;
 
   // ---- list operations ----
   void List() { lists.List(); }
@@ -174,10 +178,12 @@ class ScanController : public Controller, public PageLoader {
   static VideoPlayer* SharedVideoPlayer();
 
   // ---- whole-book playback ----
-  Routine PlayAll(std::vector<ScanData> datas, bool isRecord);
+  Routine PlayAll(std::vector<ScanData> datas, bool isRecord) { return playAll.PlayAll(std::move(datas), isRecord); }
   // The page index minus one of a time from the start of the book, and in `left` the time
   // inside that page.
-  static int CalculateI(float inputPos, const std::vector<float>& allPoses, float& left);
+  static int CalculateI(float inputPos, const std::vector<float>& allPoses, float& left) {
+    return ScanPlayAll::CalculateI(inputPos, allPoses, left);
+  }
 
  protected:
   void OnCreate() override;
@@ -189,6 +195,7 @@ class ScanController : public Controller, public PageLoader {
   friend class ScanLists;
   friend class ScanPlayback;
   friend class ScanRecorder;
+  friend class ScanPlayAll;
 
   void SetupPlayback() { playback.SetupPlayback(); }
   void SetupButtons();
@@ -196,10 +203,8 @@ class ScanController : public Controller, public PageLoader {
   void PlayAllPressed(bool withRecords) { lists.PlayAllPressed(withRecords); }
   void SetCollectedColors(float t) { playback.SetCollectedColors(t); }  // 0 noted, 1 transparent
   void ShowSprite(Image* img, const SpritePtr& sprite);
-  void SetPlayImgActive() { playback.SetPlayImgActive(); }
   void PrepareVideoPlayer() { playback.PrepareVideoPlayer(); }
   static void Show(const Ref<Object>& obj, bool active);
-
 };
 
 }  // namespace arbook
