@@ -269,7 +269,8 @@ Routine ScanPlayback::LoadingWork() {
   while (true) {
     turn += FrameTime();
     if (turn >= 1) turn -= 1;
-    if (RectTransform* rot = owner_.loadingRot.get()) rot->object()->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn * -360));
+    if (RectTransform* rot = owner_.loadingRot.get())
+      rot->object()->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn * -360));
     co_await NextFrame();
   }
 }
@@ -335,7 +336,8 @@ Routine ScanPlayback::PlayPage(ScanData data) {
       // playback gave the page one that `data` does not hold. Paused, it moves too, so that
       // both go on together from there.
       const bool withVoice =
-          owner_.recordStatus == Enums::recordStatus::voicePlay || owner_.recordStatus == Enums::recordStatus::voicePause;
+          owner_.recordStatus == Enums::recordStatus::voicePlay ||
+          owner_.recordStatus == Enums::recordStatus::voicePause;
       if (targetSource && withVoice && !playInfo.empty())
         if (AudioSource* rec = playInfo.front().record.get()) rec->SetTime(static_cast<float>(to));
       isVidFrameReady = true;

@@ -117,7 +117,8 @@ void ScanRecorder::RecordController(Enums::recordStatus status) {
     }
     if (Image* mid = owner_.recSlotMid.get()) mid->object()->SetActive(true);
     Mirror(owner_.recImgMid.get(), owner_.recSlotMid.get(), false);
-    for (Image* side : {owner_.recSlotLeft.get(), owner_.recSlotRight.get(), owner_.recImgLeft.get(), owner_.recImgRight.get()})
+    for (Image* side :
+         {owner_.recSlotLeft.get(), owner_.recSlotRight.get(), owner_.recImgLeft.get(), owner_.recImgRight.get()})
       SetSlot(side, nullptr, false);
   }
 
