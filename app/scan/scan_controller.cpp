@@ -1,19 +1,13 @@
 #include "scan/scan_controller.h"
 
-#include <cstdio>
-
-#include "coloring/coloring_controller.h"
 #include "content/asset_manager.h"
 #include "content/video_manager.h"
 #include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/media/video_player.h"
-#include "platform/services/application.h"
 #include "platform/services/localization.h"
-#include "platform/services/preferences.h"
 #include "scan/character_stage_link.h"
-#include "scan/scan_record.h"
 #include "shell/canvas_manager.h"
 #include "shell/info_controller.h"
 
@@ -51,7 +45,6 @@ ScanController::ScanController() {
 }
 
 void ScanController::Show(const Ref<Object>& obj, bool active) { SetActive(obj, active); }
-
 
 VideoPlayer* ScanController::SharedVideoPlayer() {
   if (!Data::data()) return nullptr;

@@ -30,7 +30,6 @@ bool IsActive(const Ref<Object>& obj) { return obj && obj->activeSelf(); }
 
 ScanLists::ScanLists(ScanController& owner) : owner_(owner) {}
 
-// The integer formed by the digits of a name, all other characters dropped; -1 without digits.
 int ScanLists::DigitsOf(const std::string& name) {
   int value = -1;
   for (char c : name) {
@@ -46,7 +45,6 @@ std::string ScanLists::BookName(int book) {
   std::snprintf(buf, sizeof buf, "BK%02d", book);
   return buf;
 }
-
 
 std::string ScanLists::ScanInfoPath() { return Application::persistentDataPath() + "/Data/scanInfo"; }
 

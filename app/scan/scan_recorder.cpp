@@ -3,7 +3,6 @@
 // recording player.
 #include <cmath>
 
-#include "content/video_manager.h"
 #include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
