@@ -1,18 +1,13 @@
 #include "scan/scan_controller.h"
 
-#include <cstdio>
-
-#include "coloring/coloring_controller.h"
 #include "content/asset_manager.h"
 #include "content/video_manager.h"
 #include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
-#include "platform/services/application.h"
+#include "platform/media/video_player.h"
 #include "platform/services/localization.h"
-#include "platform/services/preferences.h"
 #include "scan/character_stage_link.h"
-#include "scan/scan_record.h"
 #include "shell/canvas_manager.h"
 #include "shell/info_controller.h"
 
@@ -20,16 +15,7 @@ namespace arbook {
 
 namespace {
 
-// The integer formed by the digits of a name, all other characters dropped; -1 without digits.
-int DigitsOf(const std::string& name) {
-  int value = -1;
-  for (char c : name) {
-    if (c < '0' || c > '9') continue;
-    value = (value < 0 ? 0 : value) * 10 + (c - '0');
-    if (value > 1000000) return -1;
-  }
-  return value;
-}
+int DigitsOf(const std::string& name) { return ScanLists::DigitsOf(name); }
 
 void SetActive(const Ref<Object>& obj, bool active) {
   if (Object* o = obj.get()) o->SetActive(active);
@@ -58,15 +44,15 @@ ScanController::ScanController() {
   AddAction("PosRight", [this] { PosRight(); });
 }
 
-std::string ScanController::BookName(int book) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "BK%02d", book);
-  return buf;
-}
-
 void ScanController::Show(const Ref<Object>& obj, bool active) { SetActive(obj, active); }
 
-std::string ScanController::ScanInfoPath() { return Application::persistentDataPath() + "/Data/scanInfo"; }
+VideoPlayer* ScanController::SharedVideoPlayer() {
+  if (!Data::data()) return nullptr;
+  VideoManager* videos = Data::videoManager();
+  if (!videos) return nullptr;
+  if (VideoPlayer* player = videos->player.get()) return player;
+  return videos->object()->GetComponent<VideoPlayer>();
+}
 
 // ---- creation, first frame, every frame, destruction ----
 
@@ -144,35 +130,6 @@ void ScanController::OnFirstFrame() {
     music->SetClip(nullptr);
   }
   if (!listShow) InfoController::OpenIfDue();
-}
-
-void ScanController::SetupPlayback() {
-  for (Text* t : object()->GetComponentsInChildren<Text>())
-    if (t->object()->name == "noLo_Timer") {
-      progressTimer = t;
-      break;
-    }
-  playDisables.clear();
-  playImgs.clear();
-  playTxts.clear();
-  imgOrigin.clear();
-  imgTrans.clear();
-  txtOrigin.clear();
-  txtTrans.clear();
-  Object* cell = playCell.get();
-  if (!cell) return;
-  for (const auto& child : cell->children())
-    if (child->name.find("Back") == std::string::npos) playDisables.emplace_back(child.get());
-  for (Image* img : cell->GetComponentsInChildren<Image>()) {
-    playImgs.emplace_back(img);
-    imgOrigin.push_back(img->color());
-    imgTrans.push_back(Color{img->color().r, img->color().g, img->color().b, 0});
-  }
-  for (Text* t : cell->GetComponentsInChildren<Text>()) {
-    playTxts.emplace_back(t);
-    txtOrigin.push_back(t->color());
-    txtTrans.push_back(Color{t->color().r, t->color().g, t->color().b, 0});
-  }
 }
 
 void ScanController::SetupButtons() {
@@ -297,170 +254,6 @@ void ScanController::OnDestroy() {
   StopPlay();
   if (Object* stage = charObj.get()) Destroy(stage);
   AssetManager::ActivateTracker(false);
-}
-
-// ---- list operations ----
-
-void ScanController::LeaveListMode() {
-  if (!listShow) return;
-  if (Object* menu = listShowMain.get()) Destroy(menu);
-  listShow = false;
-  if (AudioSource* music = Data::data() ? Data::soundSource() : nullptr; music && music->isPlaying()) {
-    music->Stop();
-    music->SetClip(nullptr);
-  }
-}
-
-std::string ScanController::PlayAllMessage(const std::string& name, const std::string& lang) {
-  const bool rec = name == "btn_PlayRec";
-  if (lang == "chn") return rec ? "请声音录下所有的页码。" : "请扫描所有页面。";
-  if (lang == "eng") return rec ? "Please record all pages." : "Please scan all pages.";
-  if (lang == "kor") return rec ? "모든 페이지를 음성녹음 해주세요." : "모든 페이지를 스캔해주세요.";
-  return "";
-}
-
-void ScanController::PlayAllPressed(bool withRecords) {
-  if (!(withRecords ? isAllRec : isAllPlay)) {
-    SetActive(enoughCell, true);
-    if (Object* message = enoughCell.get())
-      if (Object* textObj = message->GetChild(1))
-        if (Text* text = textObj->GetComponentInChildren<Text>(true))
-          text->SetText(PlayAllMessage(withRecords ? "btn_PlayRec" : "btn_PlayDef", Preferences::GetString("lang")));
-    return;
-  }
-  savePage = 0;
-  LoadPage(BookName(saveBook), withRecords, nullptr);
-  LeaveListMode();
-}
-
-void ScanController::List() {
-  if (Object* stage = charObj.get()) Destroy(stage);
-  charObj = nullptr;
-  SetActive(listCell, true);
-  SetActive(listBook, true);
-  SetActive(listPage, false);
-  ShowSprite(listContainer.get(), listCellBig);
-}
-
-void ScanController::CloseList() {
-  if (IsActive(listBook)) {
-    if (listShow) {
-      Destroy(object());
-    } else {
-      SetActive(listCell, false);
-      SetActive(listBook, false);
-      SetActive(listPage, false);
-    }
-  } else if (IsActive(listPage)) {
-    SetActive(listCell, true);
-    SetActive(listBook, true);
-    SetActive(listPage, false);
-    ShowSprite(listContainer.get(), listCellBig);
-  }
-}
-
-void ScanController::BookSelected(int book) {
-  saveBook = book;
-  SetActive(listCell, true);
-  SetActive(listBook, false);
-  SetActive(listPage, true);
-  ShowSprite(listContainer.get(), listCellSmall);
-  ReadScanInfo();
-  const BookInfo* info = nullptr;
-  for (const BookInfo& b : Data::bookInfo())
-    if (b.book == saveBook) {
-      info = &b;
-      break;
-    }
-  const bool allRecorded = AssetManager::CheckRec(BookName(saveBook));
-  bool allScanned = true;
-  for (const Ref<Button>& ref : pageBtns) {
-    Button* b = ref.get();
-    if (!b) continue;
-    const int page = DigitsOf(b->object()->name);
-    if (page < 0) continue;
-    bool scanned = false;
-    if (info)
-      for (const PageInfo& p : info->infos)
-        if (p.page == page) {
-          scanned = p.isScanned;
-          break;
-        }
-    b->SetInteractable(scanned);
-    if (!scanned) allScanned = false;
-  }
-  for (const Ref<Button>& ref : pageBtns) {
-    Button* b = ref.get();
-    if (!b || DigitsOf(b->object()->name) >= 0) continue;
-    if (b->object()->name == "btn_PlayDef") isAllPlay = allScanned;
-    if (b->object()->name == "btn_PlayRec") isAllRec = allScanned && allRecorded;
-  }
-}
-
-void ScanController::PageSelected(int page) {
-  savePage = page;
-  SetActive(listCell, false);
-  SetActive(listBook, false);
-  SetActive(listPage, false);
-  if (page != 0) isMoviePlay = true;
-  char name[32];
-  std::snprintf(name, sizeof name, "BK%02d_%02d", saveBook, savePage);
-  LoadPage(name, false, nullptr);
-  LeaveListMode();
-}
-
-void ScanController::ToColor() {
-  Object* screen = CanvasManager::StartUI(Enums::UI::color);
-  if (!screen) return;
-  if (auto* coloring = screen->GetComponent<ColoringController>()) coloring->pageCurrent = saveBook;
-}
-
-void ScanController::Home() {
-  if (Data::data() && Data::videoManager()) StopPlay();
-  CanvasManager::StartUI(Enums::UI::main);
-}
-
-// ---- scan record ----
-
-void ScanController::ReadScanInfo() {
-  Data* data = Data::data();
-  if (!data) return;
-  if (auto books = ReadScanRecord(ScanInfoPath())) {
-    data->l_BookInfo = std::move(*books);
-    return;
-  }
-  // No file, or one that is not a readable scan record: a new record replaces it.
-  std::vector<BookInfo> fresh;
-  for (int b = 1; b <= bookPage.x; ++b) {
-    BookInfo info{b, {}};
-    for (int p = 1; p <= bookPage.y; ++p) info.infos.push_back(PageInfo{p, p == 1});
-    fresh.push_back(std::move(info));
-  }
-  data->l_BookInfo = std::move(fresh);
-  WriteScanInfo();
-}
-
-void ScanController::WriteScanInfo() {
-  if (Data::data()) WriteScanRecord(ScanInfoPath(), Data::bookInfo());
-}
-
-void ScanController::MarkScanned(const std::string& page) {
-  const auto us = page.find('_');
-  if (us == std::string::npos) return;
-  const int book = DigitsOf(page.substr(0, us));
-  const int number = DigitsOf(page.substr(us + 1, 2));
-  if (!Data::data() || !Data::isLogined()) return;
-  for (BookInfo& b : Data::bookInfo()) {
-    if (b.book != book) continue;
-    for (PageInfo& p : b.infos) {
-      if (p.page != number) continue;
-      if (p.isScanned) return;
-      p.isScanned = true;
-      WriteScanInfo();
-      return;
-    }
-    return;
-  }
 }
 
 }  // namespace arbook

@@ -5,10 +5,15 @@
 // controls that fade in on touch, the voice recording of a page, and whole-book playback. The
 // AR target layer reaches it as a PageLoader.
 //
-// Sections: template fields - state - list operations (scan_controller.cpp) - loading and
-// playback (scan_playback.cpp) - playback states (scan_record_status.cpp) - the three playback
-// buttons and the voice recorder (scan_recorder.cpp) - whole-book playback (scan_play_all.cpp).
+// The controller holds the template's objects and the screen's frame-to-frame work
+// (scan_controller.cpp); the rest is done by four parts it owns, each with its own state:
+// ScanLists (the lists and the scan record), ScanPlayback (loading and single-page playback
+// with the slider), ScanRecorder (the playback states, the three buttons and the voice
+// recorder) and ScanPlayAll (whole-book playback). The controller's operations and fields keep
+// their names: the operations forward to the parts and the fields are references to the parts'
+// state.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/enums.h"
@@ -25,6 +30,10 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "scan/scan_lists.h"
+#include "scan/scan_play_all.h"
+#include "scan/scan_playback.h"
+#include "scan/scan_recorder.h"
 #include "shell/controller.h"
 
 namespace arbook {
@@ -67,102 +76,114 @@ class ScanController : public Controller, public PageLoader {
   // The slider's fill area and background area, parents of the page segments of a whole book.
   Ref<RectTransform> playSlideInnerFront, playSlideInnerBack;
 
-  // ---- state ----
-  SpritePtr titleScan, titleBook;
-  Ref<AudioSource> cameraSoundSource;
-  bool listShow = false;
-  Ref<Object> listShowMain;
-  int saveBook = 0;
-  int savePage = 0;
-  Ref<Object> charObj;
-  std::string charName;
-  Enums::CharacterType charType = Enums::CharacterType::cover;
-  std::vector<Ref<Button>> pageBtns;
-  bool isAllPlay = false;
-  bool isAllRec = false;
+  // ---- the parts, each with its own state ----
+  ScanLists lists{*this};
+  ScanPlayback playback{*this};
+  ScanRecorder recorder{*this};
+  ScanPlayAll playAll{*this};
 
-  Ref<Text> progressTimer;
-  std::vector<Ref<Object>> playDisables;
-  std::vector<Ref<Image>> playImgs;
-  std::vector<Ref<Text>> playTxts;
-  std::vector<Color> imgOrigin, imgTrans, txtOrigin, txtTrans;
-  std::vector<ScanData> playInfo;
-  std::vector<Ref<Object>> createdObjs;
-  Ref<Object> loadTemp;
-  RoutineHandle playCor, fadeCor, loadCor;
-  bool isPlayAll = false;
-  bool sliderDrag = false;
-  bool sliderRele = false;
-  bool isVidFrameReady = false;
-  Ref<AudioSource> targetSource;
-  Enums::recordStatus recordStatus = Enums::recordStatus::nothing;
-  bool isRecording = false;
-  AudioClipPtr recAudio;  // the clip being captured, then the last recording
-  // Why the last recording could not start (None once one has started): the record button
-  // shows it cannot record while this holds.
-  CaptureFailure micFailure = CaptureFailure::None;
-  // ---- whole-book playback ----
-  float allTimer = 0;
-  std::vector<float> splitTimer;
-  float prevTimes = 0;
-  int recordI = 0;
-  bool timeMoved = false;
-  float timeSaved = 0;
-  bool isFade = false;
-  float fadeAlpha = 0;
-  float fadeVol = 1;
-  // Bumped by every page or book load; a load callback of an older load is ignored.
-  unsigned loadGeneration = 0;
+  // ---- state, by its names, where it lives in the parts ----
+  SpritePtr& titleScan = lists.titleScan;
+  SpritePtr& titleBook = lists.titleBook;
+  bool& listShow = lists.listShow;
+  Ref<Object>& listShowMain = lists.listShowMain;
+  int& saveBook = lists.saveBook;
+  int& savePage = lists.savePage;
+  std::vector<Ref<Button>>& pageBtns = lists.pageBtns;
+  bool& isAllPlay = lists.isAllPlay;
+  bool& isAllRec = lists.isAllRec;
+  Ref<AudioSource>& cameraSoundSource = playback.cameraSoundSource;
+  Ref<Object>& charObj = playback.charObj;
+  std::string& charName = playback.charName;
+  Ref<Text>& progressTimer = playback.progressTimer;
+  std::vector<Ref<Object>>& playDisables = playback.playDisables;
+  std::vector<Ref<Image>>& playImgs = playback.playImgs;
+  std::vector<Ref<Text>>& playTxts = playback.playTxts;
+  std::vector<Color>& imgOrigin = playback.imgOrigin;
+  std::vector<Color>& imgTrans = playback.imgTrans;
+  std::vector<Color>& txtOrigin = playback.txtOrigin;
+  std::vector<Color>& txtTrans = playback.txtTrans;
+  std::vector<ScanData>& playInfo = playback.playInfo;
+  Ref<Object>& loadTemp = playback.loadTemp;
+  RoutineHandle& playCor = playback.playCor;
+  RoutineHandle& fadeCor = playback.fadeCor;
+  RoutineHandle& loadCor = playback.loadCor;
+  bool& sliderDrag = playback.sliderDrag;
+  bool& sliderRele = playback.sliderRele;
+  bool& isVidFrameReady = playback.isVidFrameReady;
+  Ref<AudioSource>& targetSource = playback.targetSource;
+  Enums::recordStatus& recordStatus = recorder.recordStatus;
+  bool& isRecording = recorder.isRecording;
+  AudioClipPtr& recAudio = recorder.recAudio;
+  bool& isPlayAll = playAll.isPlayAll;
+  std::vector<Ref<Object>>& createdObjs = playAll.createdObjs;
+  float& allTimer = playAll.allTimer;
+  std::vector<float>& splitTimer = playAll.splitTimer;
+  float& prevTimes = playAll.prevTimes;
+  int& recordI = playAll.recordI;
+  bool& timeMoved = playAll.timeMoved;
+  float& timeSaved = playAll.timeSaved;
+  bool& isFade = playAll.isFade;
+  float& fadeAlpha = playAll.fadeAlpha;
+  float& fadeVol = playAll.fadeVol;
 
   // ---- list operations ----
-  void List();
-  void CloseList();
-  void BookSelected(int book);
-  void PageSelected(int page);
-  void ToColor();
-  void Home();
-  void ReadScanInfo();
-  void WriteScanInfo();
+  void List() { lists.List(); }
+  void CloseList() { lists.CloseList(); }
+  void BookSelected(int book) { lists.BookSelected(book); }
+  void PageSelected(int page) { lists.PageSelected(page); }
+  void ToColor() { lists.ToColor(); }
+  void Home() { lists.Home(); }
+  void ReadScanInfo() { lists.ReadScanInfo(); }
+  void WriteScanInfo() { lists.WriteScanInfo(); }
   // Marks a page content name as recognised, only while a user is logged in.
-  void MarkScanned(const std::string& page);
+  void MarkScanned(const std::string& page) { lists.MarkScanned(page); }
   // The message of the play-all button `name` for a "lang" preference value.
-  static std::string PlayAllMessage(const std::string& name, const std::string& lang);
-  static std::string ScanInfoPath();
+  static std::string PlayAllMessage(const std::string& name, const std::string& lang) {
+    return ScanLists::PlayAllMessage(name, lang);
+  }
+  static std::string ScanInfoPath() { return ScanLists::ScanInfoPath(); }
 
   // ---- loading and playback ----
-  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override;
-  void RelocateModel() override;
-  void StopPlay();
-  void Close();
-  void VidframeReady(VideoPlayer& source, long long frameIdx);
-  static void ClearRender(const std::shared_ptr<RenderTexture>& renderTexture);
-  Routine PlayPage(ScanData data);
-  Routine FadeProgress();
-  Routine LoadingWork();
+  void LoadPage(const std::string& page, bool isRecord, Object* dataset) override {
+    playback.LoadPage(page, isRecord, dataset);
+  }
+  void RelocateModel() override { playback.RelocateModel(); }
+  void StopPlay() { playback.StopPlay(); }
+  void Close() { playback.Close(); }
+  void VidframeReady(VideoPlayer& source, long long frameIdx) { playback.VidframeReady(source, frameIdx); }
+  static void ClearRender(const std::shared_ptr<RenderTexture>& renderTexture) {
+    ScanPlayback::ClearRender(renderTexture);
+  }
+  Routine PlayPage(ScanData data) { return playback.PlayPage(std::move(data)); }
+  Routine FadeProgress() { return playback.FadeProgress(); }
+  Routine LoadingWork() { return playback.LoadingWork(); }
   // "MM : SS" of a time in seconds.
-  static std::string TimeText(double seconds);
+  static std::string TimeText(double seconds) { return ScanPlayback::TimeText(seconds); }
 
   // ---- playback states and recording ----
-  void RecordController(Enums::recordStatus status);
-  Enums::recordStatus RecordStatus() const { return recordStatus; }
-  void RecordStatus(Enums::recordStatus status);
-  void PosLeft();
-  void PosMid();
-  void PosRight();
-  void StartRecord();
-  void StopRecord();
+  void RecordController(Enums::recordStatus status) { recorder.RecordController(status); }
+  Enums::recordStatus RecordStatus() const { return recorder.RecordStatus(); }
+  void RecordStatus(Enums::recordStatus status) { recorder.RecordStatus(status); }
+  void PosLeft() { recorder.PosLeft(); }
+  void PosMid() { recorder.PosMid(); }
+  void PosRight() { recorder.PosRight(); }
+  void StartRecord() { recorder.StartRecord(); }
+  void StopRecord() { recorder.StopRecord(); }
   // The recording file of a page content name: record/BOOK/PAGE.wav in the data directory.
-  static std::string RecordPath(const std::string& pageName);
+  static std::string RecordPath(const std::string& pageName) { return ScanRecorder::RecordPath(pageName); }
   // Samples a second of every recording.
-  static constexpr int kRecordFrequency = 44100;
+  static constexpr int kRecordFrequency = ScanRecorder::kRecordFrequency;
   // The app's one video player (the video collection's), or null.
   static VideoPlayer* SharedVideoPlayer();
 
   // ---- whole-book playback ----
-  Routine PlayAll(std::vector<ScanData> datas, bool isRecord);
+  Routine PlayAll(std::vector<ScanData> datas, bool isRecord) { return playAll.PlayAll(std::move(datas), isRecord); }
   // The page index minus one of a time from the start of the book, and in `left` the time
   // inside that page.
-  static int CalculateI(float inputPos, const std::vector<float>& allPoses, float& left);
+  static int CalculateI(float inputPos, const std::vector<float>& allPoses, float& left) {
+    return ScanPlayAll::CalculateI(inputPos, allPoses, left);
+  }
 
  protected:
   void OnCreate() override;
@@ -175,32 +196,19 @@ class ScanController : public Controller, public PageLoader {
  private:
   // The back key where the screen has no rule of its own: what its close button does.
   void BackKey();
-  void SetupPlayback();
-  void SetupButtons();
-  void LeaveListMode();
-  void PlayAllPressed(bool withRecords);
-  void OnLoaded(unsigned generation, const std::string& page, bool isRecord, std::vector<ScanData> list);
-  void RestoreNotedColors();
-  void SetCollectedColors(float t);  // 0 noted, 1 transparent
-  void ShowSprite(Image* img, const SpritePtr& sprite);
-  void SetPlayImgActive();
-  // Points the shared video player at the playback view's texture with frame-ready events.
-  void PrepareVideoPlayer();
-  // The right button's noted colours and whether it can be used, by whether the page has a
-  // recording.
-  void SetRightButton(bool hasRecord);
-  // The middle button's noted colours: grey while the microphone cannot be had.
-  void SetMidButton(bool canRecord);
-  // Tells the user, in their language, why the recording did not start.
-  void TellCannotRecord(CaptureFailure why);
-  static std::string BookName(int book);
-  static void Show(const Ref<Object>& obj, bool active);
+  friend class ScanLists;
+  friend class ScanPlayback;
+  friend class ScanRecorder;
+  friend class ScanPlayAll;
 
-  std::string lastLoadPage_;
-  bool lastLoadRecord_ = false;
-  // Colours of the slider's page segments made by whole-book playback, noted by the fade.
-  std::vector<Color> segOrigin_, segTrans_;
-  float fadeRemaining_ = 0;
+  void SetupPlayback() { playback.SetupPlayback(); }
+  void SetupButtons();
+  void LeaveListMode() { lists.LeaveListMode(); }
+  void PlayAllPressed(bool withRecords) { lists.PlayAllPressed(withRecords); }
+  void SetCollectedColors(float t) { playback.SetCollectedColors(t); }  // 0 noted, 1 transparent
+  void ShowSprite(Image* img, const SpritePtr& sprite);
+  void PrepareVideoPlayer() { playback.PrepareVideoPlayer(); }
+  static void Show(const Ref<Object>& obj, bool active);
 };
 
 }  // namespace arbook

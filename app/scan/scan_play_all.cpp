@@ -10,6 +10,7 @@
 #include "platform/media/video_player.h"
 #include "platform/ui/canvas.h"
 #include "scan/scan_controller.h"
+#include "scan/scan_play_all.h"
 
 namespace arbook {
 
@@ -28,7 +29,9 @@ float SumOf(const std::vector<float>& lengths, std::size_t count) {
 
 }  // namespace
 
-int ScanController::CalculateI(float inputPos, const std::vector<float>& allPoses, float& left) {
+ScanPlayAll::ScanPlayAll(ScanController& owner) : owner_(owner) {}
+
+int ScanPlayAll::CalculateI(float inputPos, const std::vector<float>& allPoses, float& left) {
   float sum = 0;
   for (std::size_t i = 0; i < allPoses.size(); ++i) {
     sum += allPoses[i];
@@ -41,18 +44,18 @@ int ScanController::CalculateI(float inputPos, const std::vector<float>& allPose
   return 0;
 }
 
-Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
-  Show(mainCell, false);
-  Show(playCell, true);
+Routine ScanPlayAll::PlayAll(std::vector<ScanData> datas, bool isRecord) {
+  owner_.Show(owner_.mainCell, false);
+  owner_.Show(owner_.playCell, true);
   isPlayAll = true;
-  if (Text* t = progressTimer.get()) {
+  if (Text* t = owner_.progressTimer.get()) {
     t->SetText("");
     // Hidden until a touch shows the controls, wherever the template puts it; the control
     // fade shows it again.
     t->object()->SetActive(false);
   }
 
-  if (Slider* slider = playSlide.get()) {
+  if (Slider* slider = owner_.playSlide.get()) {
     Canvas* canvas = CanvasOf(slider->object());
     if (canvas) canvas = canvas->rootCanvas();
     const int width = canvas ? static_cast<int>(canvas->screenSize().x) : 0;
@@ -61,16 +64,16 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
     place.SetPosition({static_cast<float>(width / 2), at.y, at.z});
   }
 
-  SetCollectedColors(1);
+  owner_.SetCollectedColors(1);
 
   splitTimer.clear();
   for (const ScanData& d : datas) splitTimer.push_back(d.length);
   allTimer = SumOf(splitTimer, splitTimer.size());
-  PrepareVideoPlayer();
+  owner_.PrepareVideoPlayer();
 
   const int pages = static_cast<int>(datas.size());
-  Object* front = playSlideInnerFront ? playSlideInnerFront->object() : nullptr;
-  Object* back = playSlideInnerBack ? playSlideInnerBack->object() : nullptr;
+  Object* front = owner_.playSlideInnerFront ? owner_.playSlideInnerFront->object() : nullptr;
+  Object* back = owner_.playSlideInnerBack ? owner_.playSlideInnerBack->object() : nullptr;
   for (std::size_t l = 0; front && back && l < datas.size(); ++l) {
     Object* seg = Object::Create("maskObj", front);
     auto* rect = seg->AddComponent<RectTransform>();
@@ -87,12 +90,12 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
     createdObjs.emplace_back(Engine::Current()->Clone(*seg, back));
   }
 
-  const std::string total = TimeText(allTimer);
+  const std::string total = owner_.TimeText(allTimer);
   std::string current;
   timeMoved = false;
   timeSaved = 0;
 
-  fadeCor = StartRoutine(FadeProgress());
+  owner_.fadeCor = owner_.StartRoutine(owner_.FadeProgress());
 
   int i = 0;
   while (true) {
@@ -101,26 +104,26 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
         if (Object* obj = o.get()) Destroy(obj);
       createdObjs.clear();
       isPlayAll = false;
-      Show(mainCell, true);
-      Show(playCell, false);
-      StopPlay();
+      owner_.Show(owner_.mainCell, true);
+      owner_.Show(owner_.playCell, false);
+      owner_.StopPlay();
       co_return;
     }
     recordI = i;
     prevTimes = SumOf(splitTimer, static_cast<std::size_t>(i));
 
     const ScanData& page = datas[static_cast<std::size_t>(i)];
-    VideoPlayer* player = SharedVideoPlayer();
+    VideoPlayer* player = owner_.SharedVideoPlayer();
     if (player) player->SetClip(page.clip);
-    targetSource = page.record;
+    owner_.targetSource = page.record;
 
     Status next;
     if (isRecord) {
-      next = recordStatus == Status::voicePause ? Status::voicePause : Status::voicePlay;
+      next = owner_.recordStatus == Status::voicePause ? Status::voicePause : Status::voicePlay;
     } else {
-      next = recordStatus == Status::normalPause ? Status::normalPause : Status::normalPlay;
+      next = owner_.recordStatus == Status::normalPause ? Status::normalPause : Status::normalPlay;
     }
-    RecordStatus(next);
+    owner_.RecordStatus(next);
 
     if (timeMoved) {
       timeMoved = false;
@@ -131,7 +134,7 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
     const double whole = std::floor(page.length);
     bool released = false;
     while (!released) {
-      player = SharedVideoPlayer();
+      player = owner_.SharedVideoPlayer();
       const double videoTime = player ? player->time() : whole;
       if (!(videoTime < whole)) break;
 
@@ -150,13 +153,13 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
       const float volume = isFade ? std::min(1.0f, fadeVol) : std::max(0.0f, fadeVol);
       const float alpha = isFade ? std::min(1.0f, fadeAlpha) : std::max(0.0f, fadeAlpha);
       player->SetDirectAudioVolume(0, volume);
-      if (Image* fade = fadeImg.get()) fade->SetColor(Color{0, 0, 0, alpha});
+      if (Image* fade = owner_.fadeImg.get()) fade->SetColor(Color{0, 0, 0, alpha});
 
-      Slider* slider = playSlide.get();
+      Slider* slider = owner_.playSlide.get();
       const float value = slider ? slider->value() : 0;
-      if (sliderDrag) {
-        current = TimeText(value * allTimer);
-      } else if (sliderRele) {
+      if (owner_.sliderDrag) {
+        current = owner_.TimeText(value * allTimer);
+      } else if (owner_.sliderRele) {
         const float to = value * allTimer;
         if (to >= allTimer) {
           // A seek to the very end goes to the end of the last page, which ends the book.
@@ -166,21 +169,21 @@ Routine ScanController::PlayAll(std::vector<ScanData> datas, bool isRecord) {
           i = CalculateI(to, splitTimer, timeSaved);
         }
         timeMoved = true;
-        isVidFrameReady = true;
-        sliderRele = false;
+        owner_.isVidFrameReady = true;
+        owner_.sliderRele = false;
         released = true;
         break;
-      } else if (!isVidFrameReady) {
+      } else if (!owner_.isVidFrameReady) {
         if (slider && allTimer > 0)
           slider->SetValueWithoutNotify(static_cast<float>((prevTimes + videoTime) / allTimer));
-        current = TimeText(prevTimes + videoTime);
+        current = owner_.TimeText(prevTimes + videoTime);
       }
 
-      if (Text* t = progressTimer.get()) t->SetText(current + " / " + total);
+      if (Text* t = owner_.progressTimer.get()) t->SetText(current + " / " + total);
       co_await NextFrame();
     }
 
-    if (VideoPlayer* p = SharedVideoPlayer(); p && p->isPlaying()) p->Stop();
+    if (VideoPlayer* p = owner_.SharedVideoPlayer(); p && p->isPlaying()) p->Stop();
     if (isRecord)
       if (AudioSource* rec = datas[static_cast<std::size_t>(recordI)].record.get();
           rec && (rec->isPlaying() || rec->paused()))

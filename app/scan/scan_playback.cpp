@@ -1,5 +1,7 @@
 // Loading a recognised or chosen name and playing a single page: the loading indicator, the
 // load callback, the playback routine with its slider and time text, and the control fade.
+#include "scan/scan_playback.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -49,7 +51,38 @@ float FrameTime() { return Engine::Current() ? Engine::Current()->deltaTime() : 
 
 }  // namespace
 
-std::string ScanController::TimeText(double seconds) {
+ScanPlayback::ScanPlayback(ScanController& owner) : owner_(owner) {}
+
+void ScanPlayback::SetupPlayback() {
+  for (Text* t : owner_.object()->GetComponentsInChildren<Text>())
+    if (t->object()->name == "noLo_Timer") {
+      progressTimer = t;
+      break;
+    }
+  playDisables.clear();
+  playImgs.clear();
+  playTxts.clear();
+  imgOrigin.clear();
+  imgTrans.clear();
+  txtOrigin.clear();
+  txtTrans.clear();
+  Object* cell = owner_.playCell.get();
+  if (!cell) return;
+  for (const auto& child : cell->children())
+    if (child->name.find("Back") == std::string::npos) playDisables.emplace_back(child.get());
+  for (Image* img : cell->GetComponentsInChildren<Image>()) {
+    playImgs.emplace_back(img);
+    imgOrigin.push_back(img->color());
+    imgTrans.push_back(Color{img->color().r, img->color().g, img->color().b, 0});
+  }
+  for (Text* t : cell->GetComponentsInChildren<Text>()) {
+    playTxts.emplace_back(t);
+    txtOrigin.push_back(t->color());
+    txtTrans.push_back(Color{t->color().r, t->color().g, t->color().b, 0});
+  }
+}
+
+std::string ScanPlayback::TimeText(double seconds) {
   if (!(seconds > 0)) seconds = 0;
   const long long minutes = static_cast<long long>(std::floor(seconds / 60));
   const long long secs = static_cast<long long>(std::floor(std::fmod(seconds, 60)));
@@ -58,7 +91,7 @@ std::string ScanController::TimeText(double seconds) {
   return buf;
 }
 
-void ScanController::LoadPage(const std::string& page, bool isRecord, Object* dataset) {
+void ScanPlayback::LoadPage(const std::string& page, bool isRecord, Object* dataset) {
   StopPlay();
   // The newest request wins, whatever it is: a page or book load still running from before
   // may not start playback under a character stage opened since.
@@ -113,87 +146,87 @@ void ScanController::LoadPage(const std::string& page, bool isRecord, Object* da
   charObj = nullptr;
   if (dataset)
     if (AudioSource* sound = cameraSoundSource.get()) sound->Play();
-  loadCor = StartRoutine(LoadingWork());
+  loadCor = owner_.StartRoutine(LoadingWork());
   if (Data::data()) ClearRender(Data::videoTexture());
 
   // Only the newest load may start playback or take the indicator away.
   AssetManager* store = Data::data() ? Data::assetManager() : nullptr;
   if (store) {
-    Ref<ScanController> self(this);
-    StartRoutine(store->LoadCoroutine(page, [self, generation, page, isRecord](std::vector<ScanData> list) {
-      if (ScanController* c = self.get()) c->OnLoaded(generation, page, isRecord, std::move(list));
+    Ref<ScanController> self(&owner_);
+    owner_.StartRoutine(store->LoadCoroutine(page, [self, generation, page, isRecord](std::vector<ScanData> list) {
+      if (ScanController* c = self.get()) c->playback.OnLoaded(generation, page, isRecord, std::move(list));
     }));
   } else {
     OnLoaded(generation, page, isRecord, {});
   }
-  if (page.find('_') != std::string::npos) MarkScanned(page);
+  if (page.find('_') != std::string::npos) owner_.MarkScanned(page);
 }
 
-void ScanController::OnLoaded(unsigned generation, const std::string& page, bool isRecord,
-                              std::vector<ScanData> list) {
+void ScanPlayback::OnLoaded(unsigned generation, const std::string& page, bool isRecord,
+                            std::vector<ScanData> list) {
   if (generation != loadGeneration) return;
   playInfo = std::move(list);
   if (!playInfo.empty()) {
     if (page.find('_') == std::string::npos) {
-      playCor = StartRoutine(PlayAll(playInfo, isRecord));
+      playCor = owner_.StartRoutine(owner_.PlayAll(playInfo, isRecord));
     } else if (playInfo.front().clip) {
-      playCor = StartRoutine(PlayPage(playInfo.front()));
+      playCor = owner_.StartRoutine(PlayPage(playInfo.front()));
     } else {
       Diagnostics::Report("scan: no video clip for " + page);
     }
   }
   // A chosen page that plays nothing leaves the camera free to find the next one.
-  if (!playCor) isMoviePlay = false;
-  Show(loadingPage, false);
-  if (loadCor) StopRoutine(loadCor);
+  if (!playCor) owner_.isMoviePlay = false;
+  owner_.Show(owner_.loadingPage, false);
+  if (loadCor) owner_.StopRoutine(loadCor);
   if (Object* temp = loadTemp.get()) Destroy(temp);
   loadTemp = nullptr;
 }
 
-void ScanController::StopPlay() {
+void ScanPlayback::StopPlay() {
   if (playCor) {
-    StopRoutine(playCor);
+    owner_.StopRoutine(playCor);
     playCor = {};
   }
   if (fadeCor) {
-    StopRoutine(fadeCor);
+    owner_.StopRoutine(fadeCor);
     fadeCor = {};
     RestoreNotedColors();
   }
   if (loadCor) {
-    isMoviePlay = false;
-    Show(loadingPage, false);
-    StopRoutine(loadCor);
+    owner_.isMoviePlay = false;
+    owner_.Show(owner_.loadingPage, false);
+    owner_.StopRoutine(loadCor);
     if (Object* temp = loadTemp.get()) Destroy(temp);
     loadTemp = nullptr;
   }
-  for (const Ref<Object>& seg : createdObjs)
+  for (const Ref<Object>& seg : owner_.createdObjs)
     if (Object* o = seg.get()) Destroy(o);
-  createdObjs.clear();
+  owner_.createdObjs.clear();
   if (VideoPlayer* player = SharedPlayer(); player && (player->isPlaying() || player->isPaused())) player->Stop();
   if (AudioSource* source = targetSource.get(); source && source->isPlaying()) source->Stop();
-  if (isRecording) StopRecord();
+  if (owner_.isRecording) owner_.StopRecord();
   // The black of a whole book's fade goes with its playback: it would hide the next page's
   // video and lie over the scan view.
-  if (Image* fade = fadeImg.get()) fade->SetColor(Color{0, 0, 0, 0});
+  if (Image* fade = owner_.fadeImg.get()) fade->SetColor(Color{0, 0, 0, 0});
   // A drag of the slider belongs to the playback it moved: the next page starts with none.
   sliderDrag = false;
   sliderRele = false;
-  if (Slider* slider = playSlide.get())
+  if (Slider* slider = owner_.playSlide.get())
     if (auto* drag = slider->object()->GetComponent<ScanSlider>()) drag->isDragging = false;
   playInfo.clear();
-  recordStatus = Enums::recordStatus::nothing;
-  RecordController(Enums::recordStatus::nothing);
-  isPlayAll = false;
+  owner_.recordStatus = Enums::recordStatus::nothing;
+  owner_.RecordController(Enums::recordStatus::nothing);
+  owner_.isPlayAll = false;
 }
 
-void ScanController::Close() {
+void ScanPlayback::Close() {
   StopPlay();
-  Show(mainCell, true);
-  Show(playCell, false);
+  owner_.Show(owner_.mainCell, true);
+  owner_.Show(owner_.playCell, false);
 }
 
-void ScanController::RelocateModel() {
+void ScanPlayback::RelocateModel() {
   Object* open = charObj.get();
   if (!open) return;
   if (charType != Enums::CharacterType::cover) {
@@ -204,9 +237,9 @@ void ScanController::RelocateModel() {
   }
 }
 
-void ScanController::VidframeReady(VideoPlayer&, long long) { isVidFrameReady = false; }
+void ScanPlayback::VidframeReady(VideoPlayer&, long long) { isVidFrameReady = false; }
 
-void ScanController::ClearRender(const std::shared_ptr<RenderTexture>& renderTexture) {
+void ScanPlayback::ClearRender(const std::shared_ptr<RenderTexture>& renderTexture) {
   if (!renderTexture) return;
   std::shared_ptr<RenderTexture> previous = RenderTexture::active();
   RenderTexture::SetActive(renderTexture);
@@ -214,10 +247,10 @@ void ScanController::ClearRender(const std::shared_ptr<RenderTexture>& renderTex
   RenderTexture::SetActive(previous);
 }
 
-Routine ScanController::LoadingWork() {
-  Show(loadingPage, false);
+Routine ScanPlayback::LoadingWork() {
+  owner_.Show(owner_.loadingPage, false);
   float elapsed = 0;
-  if (Object* panel = loadingPage.get()) {
+  if (Object* panel = owner_.loadingPage.get()) {
     Object* copy = Engine::Current()->Clone(*panel, panel->parent());
     if (copy) {
       copy->SetActive(true);
@@ -225,74 +258,75 @@ Routine ScanController::LoadingWork() {
     }
     loadTemp = copy;
   }
-  while (elapsed < loadWait) {
+  while (elapsed < owner_.loadWait) {
     elapsed += FrameTime();
     co_await NextFrame();
   }
   if (Object* temp = loadTemp.get()) Destroy(temp);
   loadTemp = nullptr;
-  Show(loadingPage, true);
+  owner_.Show(owner_.loadingPage, true);
   float turn = 0;
   while (true) {
     turn += FrameTime();
     if (turn >= 1) turn -= 1;
-    if (RectTransform* rot = loadingRot.get()) rot->object()->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn * -360));
+    if (RectTransform* rot = owner_.loadingRot.get())
+      rot->object()->transform().SetLocalRotation(Quaternion::Euler(0, 0, turn * -360));
     co_await NextFrame();
   }
 }
 
-void ScanController::PrepareVideoPlayer() {
+void ScanPlayback::PrepareVideoPlayer() {
   VideoPlayer* player = SharedPlayer();
   if (!player) return;
   player->renderMode = VideoRenderMode::RenderTexture;
   player->targetTexture = Data::videoTexture();
   player->sendFrameReadyEvents = true;
-  player->RemoveFrameReadyHandler(*this);
-  Ref<ScanController> self(this);
-  player->AddFrameReadyHandler(*this, [self](VideoPlayer& source, long long index) {
+  player->RemoveFrameReadyHandler(owner_);
+  Ref<ScanController> self(&owner_);
+  player->AddFrameReadyHandler(owner_, [self](VideoPlayer& source, long long index) {
     if (ScanController* c = self.get()) c->VidframeReady(source, index);
   });
 }
 
-void ScanController::SetPlayImgActive() {
-  if (RawImage* img = playImg.get()) img->object()->SetActive(true);
+void ScanPlayback::SetPlayImgActive() {
+  if (RawImage* img = owner_.playImg.get()) img->object()->SetActive(true);
 }
 
-Routine ScanController::PlayPage(ScanData data) {
-  Show(mainCell, false);
-  Show(playCell, true);
-  isPlayAll = false;
+Routine ScanPlayback::PlayPage(ScanData data) {
+  owner_.Show(owner_.mainCell, false);
+  owner_.Show(owner_.playCell, true);
+  owner_.isPlayAll = false;
   if (Text* t = progressTimer.get()) t->SetText("");
   SetCollectedColors(1);
   PrepareVideoPlayer();
   if (data.record) targetSource = data.record;
-  recordStatus = Enums::recordStatus::normalPlay;
-  RecordController(recordStatus);
+  owner_.recordStatus = Enums::recordStatus::normalPlay;
+  owner_.RecordController(owner_.recordStatus);
   // A record without a length plays by the clip's own length, for its end as for its slider.
   const double length = data.length > 0 ? data.length : (data.clip ? data.clip->length : 0);
   const std::string total = TimeText(length);
   std::string current;
-  fadeCor = StartRoutine(FadeProgress());
+  fadeCor = owner_.StartRoutine(FadeProgress());
   SetPlayImgActive();
 
   while (true) {
     VideoPlayer* player = SharedPlayer();
     if (!player) co_return;
     while (player->time() >= std::floor(length)) {
-      isPlayAll = false;
-      if (recordStatus != Enums::recordStatus::recording) {
-        Show(mainCell, true);
-        Show(playCell, false);
+      owner_.isPlayAll = false;
+      if (owner_.recordStatus != Enums::recordStatus::recording) {
+        owner_.Show(owner_.mainCell, true);
+        owner_.Show(owner_.playCell, false);
         StopPlay();
         co_return;
       }
-      recordStatus = Enums::recordStatus::allStop;
-      RecordController(recordStatus);
+      owner_.recordStatus = Enums::recordStatus::allStop;
+      owner_.RecordController(owner_.recordStatus);
       player->SetTime(0);
-      if (isRecording) StopRecord();
+      if (owner_.isRecording) owner_.StopRecord();
       SetPlayImgActive();
     }
-    Slider* slider = playSlide.get();
+    Slider* slider = owner_.playSlide.get();
     if (sliderDrag) {
       if (slider) current = TimeText(slider->value() * length);
     } else if (sliderRele) {
@@ -302,7 +336,8 @@ Routine ScanController::PlayPage(ScanData data) {
       // playback gave the page one that `data` does not hold. Paused, it moves too, so that
       // both go on together from there.
       const bool withVoice =
-          recordStatus == Enums::recordStatus::voicePlay || recordStatus == Enums::recordStatus::voicePause;
+          owner_.recordStatus == Enums::recordStatus::voicePlay ||
+          owner_.recordStatus == Enums::recordStatus::voicePause;
       if (targetSource && withVoice && !playInfo.empty())
         if (AudioSource* rec = playInfo.front().record.get()) rec->SetTime(static_cast<float>(to));
       isVidFrameReady = true;
@@ -316,23 +351,23 @@ Routine ScanController::PlayPage(ScanData data) {
   }
 }
 
-void ScanController::RestoreNotedColors() { SetCollectedColors(0); }
+void ScanPlayback::RestoreNotedColors() { SetCollectedColors(0); }
 
-void ScanController::SetCollectedColors(float t) {
+void ScanPlayback::SetCollectedColors(float t) {
   for (std::size_t i = 0; i < playImgs.size(); ++i)
     if (Image* img = playImgs[i].get()) img->SetColor(Lerp(imgOrigin[i], imgTrans[i], t));
   for (std::size_t i = 0; i < playTxts.size(); ++i)
     if (Text* txt = playTxts[i].get()) txt->SetColor(Lerp(txtOrigin[i], txtTrans[i], t));
-  for (std::size_t i = 0; i < createdObjs.size() && i < segOrigin_.size(); ++i)
-    if (Object* o = createdObjs[i].get())
+  for (std::size_t i = 0; i < owner_.createdObjs.size() && i < segOrigin_.size(); ++i)
+    if (Object* o = owner_.createdObjs[i].get())
       if (Image* img = o->GetComponent<Image>()) img->SetColor(Lerp(segOrigin_[i], segTrans_[i], t));
 }
 
-Routine ScanController::FadeProgress() {
+Routine ScanPlayback::FadeProgress() {
   fadeRemaining_ = 0;
   segOrigin_.clear();
   segTrans_.clear();
-  for (const Ref<Object>& seg : createdObjs) {
+  for (const Ref<Object>& seg : owner_.createdObjs) {
     Image* img = seg ? seg->GetComponent<Image>() : nullptr;
     const Color c = img ? img->color() : Color{1, 1, 1, 1};
     segOrigin_.push_back(c);
@@ -341,15 +376,15 @@ Routine ScanController::FadeProgress() {
   }
   while (true) {
     const Input& input = Engine::Current()->input();
-    const float full = 2 * fadeTime + stayTime;
+    const float full = 2 * owner_.fadeTime + owner_.stayTime;
     float& remaining = fadeRemaining_;
     if (input.pointerHeld() || input.touchCount() > 0) {
       if (remaining <= 0) {
         remaining = full;
-      } else if (remaining <= fadeTime) {
+      } else if (remaining <= owner_.fadeTime) {
         remaining = full - remaining;
-      } else if (remaining <= fadeTime + stayTime) {
-        remaining = fadeTime + stayTime;
+      } else if (remaining <= owner_.fadeTime + owner_.stayTime) {
+        remaining = owner_.fadeTime + owner_.stayTime;
       }
     }
     if (remaining > 0) {
@@ -358,12 +393,12 @@ Routine ScanController::FadeProgress() {
       // A whole book hides the progress text at its start wherever it sits; it shows again
       // with the controls.
       if (Text* t = progressTimer.get()) t->object()->SetActive(true);
-      if (remaining > stayTime + fadeTime) {
-        SetCollectedColors((remaining - (stayTime + fadeTime)) / fadeTime);
-      } else if (remaining > fadeTime) {
+      if (remaining > owner_.stayTime + owner_.fadeTime) {
+        SetCollectedColors((remaining - (owner_.stayTime + owner_.fadeTime)) / owner_.fadeTime);
+      } else if (remaining > owner_.fadeTime) {
         SetCollectedColors(0);
       } else {
-        SetCollectedColors(1 - remaining / fadeTime);
+        SetCollectedColors(1 - remaining / owner_.fadeTime);
       }
       remaining -= FrameTime();
     }

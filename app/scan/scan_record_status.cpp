@@ -6,6 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/media/video_player.h"
 #include "scan/scan_controller.h"
+#include "scan/scan_recorder.h"
 
 namespace arbook {
 
@@ -56,26 +57,26 @@ void SetUsable(Image* slot, bool usable) {
 
 }  // namespace
 
-void ScanController::SetRightButton(bool hasRecord) {
+void ScanRecorder::SetRightButton(bool hasRecord) {
   const Color noted = hasRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1};
-  SetNoted(playImgs, imgOrigin, imgTrans, "btn_PosRight", "imgPosRight", noted);
-  SetUsable(recSlotRight.get(), hasRecord);
+  SetNoted(owner_.playImgs, owner_.imgOrigin, owner_.imgTrans, "btn_PosRight", "imgPosRight", noted);
+  SetUsable(owner_.recSlotRight.get(), hasRecord);
 }
 
-void ScanController::SetMidButton(bool canRecord) {
+void ScanRecorder::SetMidButton(bool canRecord) {
   // Grey, as the right button without a recording, but still usable: a tap tries again (the
   // microphone may have been plugged in or allowed since) and says why it cannot record.
-  SetNoted(playImgs, imgOrigin, imgTrans, "btn_PosMid", "imgPosMid",
+  SetNoted(owner_.playImgs, owner_.imgOrigin, owner_.imgTrans, "btn_PosMid", "imgPosMid",
            canRecord ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1});
 }
 
-void ScanController::RecordController(Enums::recordStatus status) {
-  Slider* slider = playSlide.get();
-  if (playInfo.size() == 1) {
-    SetRightButton(static_cast<bool>(playInfo.front().record));
+void ScanRecorder::RecordController(Enums::recordStatus status) {
+  Slider* slider = owner_.playSlide.get();
+  if (owner_.playInfo.size() == 1) {
+    SetRightButton(static_cast<bool>(owner_.playInfo.front().record));
     SetMidButton(micFailure == CaptureFailure::None);
 
-    SpritePtr left = normalPlaySP, mid = recordRunSP, right = voicePlaySP;
+    SpritePtr left = owner_.normalPlaySP, mid = owner_.recordRunSP, right = owner_.voicePlaySP;
     bool sides = true, usable = true;
     switch (status) {
       case Status::nothing:
@@ -83,44 +84,46 @@ void ScanController::RecordController(Enums::recordStatus status) {
         usable = false;
         break;
       case Status::normalPlay:
-        left = normalPauseSP;
+        left = owner_.normalPauseSP;
         break;
       case Status::normalPause:
       case Status::voicePause:
         break;
       case Status::voicePlay:
-        right = normalPauseSP;
+        right = owner_.normalPauseSP;
         break;
       case Status::recording:
-        mid = recordStopSP;
+        mid = owner_.recordStopSP;
         sides = false;
         usable = false;
         break;
     }
-    SetSlot(recSlotLeft.get(), left, sides);
-    SetSlot(recSlotMid.get(), mid, true);
-    SetSlot(recSlotRight.get(), right, sides);
+    SetSlot(owner_.recSlotLeft.get(), left, sides);
+    SetSlot(owner_.recSlotMid.get(), mid, true);
+    SetSlot(owner_.recSlotRight.get(), right, sides);
     if (slider) slider->SetInteractable(usable);
-    Mirror(recImgLeft.get(), recSlotLeft.get(), false);
-    Mirror(recImgMid.get(), recSlotMid.get(), false);
-    Mirror(recImgRight.get(), recSlotRight.get(), true);
-  } else if (playInfo.size() >= 2) {
+    Mirror(owner_.recImgLeft.get(), owner_.recSlotLeft.get(), false);
+    Mirror(owner_.recImgMid.get(), owner_.recSlotMid.get(), false);
+    Mirror(owner_.recImgRight.get(), owner_.recSlotRight.get(), true);
+  } else if (owner_.playInfo.size() >= 2) {
     // Here the middle button pauses; the microphone plays no part.
     SetMidButton(true);
     if (status == Status::normalPlay || status == Status::voicePlay) {
-      if (Image* mid = recSlotMid.get()) mid->SetSprite(normalPauseSP);
+      if (Image* mid = owner_.recSlotMid.get()) mid->SetSprite(owner_.normalPauseSP);
       if (slider) slider->SetInteractable(true);
     } else if (status == Status::normalPause || status == Status::voicePause) {
-      if (Image* mid = recSlotMid.get()) mid->SetSprite(normalPlaySP);
+      if (Image* mid = owner_.recSlotMid.get()) mid->SetSprite(owner_.normalPlaySP);
       if (slider) slider->SetInteractable(false);
     }
-    if (Image* mid = recSlotMid.get()) mid->object()->SetActive(true);
-    Mirror(recImgMid.get(), recSlotMid.get(), false);
-    for (Image* side : {recSlotLeft.get(), recSlotRight.get(), recImgLeft.get(), recImgRight.get()}) SetSlot(side, nullptr, false);
+    if (Image* mid = owner_.recSlotMid.get()) mid->object()->SetActive(true);
+    Mirror(owner_.recImgMid.get(), owner_.recSlotMid.get(), false);
+    for (Image* side :
+         {owner_.recSlotLeft.get(), owner_.recSlotRight.get(), owner_.recImgLeft.get(), owner_.recImgRight.get()})
+      SetSlot(side, nullptr, false);
   }
 
   VideoPlayer* player = SharedPlayer();
-  AudioSource* voice = targetSource.get();
+  AudioSource* voice = owner_.targetSource.get();
   auto soundOn = [player] {
     player->audioOutputMode = VideoAudioOutputMode::Direct;
     player->SetDirectAudioVolume(0, 1);

@@ -3,7 +3,6 @@
 // recording player.
 #include <cmath>
 
-#include "content/video_manager.h"
 #include "core/data.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -13,6 +12,7 @@
 #include "platform/services/localization.h"
 #include "platform/services/microphone.h"
 #include "scan/scan_controller.h"
+#include "scan/scan_recorder.h"
 #include "shell/canvas_manager.h"
 #include "shell/popup_controller.h"
 
@@ -24,20 +24,14 @@ using Status = Enums::recordStatus;
 
 }  // namespace
 
-VideoPlayer* ScanController::SharedVideoPlayer() {
-  if (!Data::data()) return nullptr;
-  VideoManager* videos = Data::videoManager();
-  if (!videos) return nullptr;
-  if (VideoPlayer* player = videos->player.get()) return player;
-  return videos->object()->GetComponent<VideoPlayer>();
-}
+ScanRecorder::ScanRecorder(ScanController& owner) : owner_(owner) {}
 
-std::string ScanController::RecordPath(const std::string& pageName) {
+std::string ScanRecorder::RecordPath(const std::string& pageName) {
   const std::string book = pageName.substr(0, pageName.find('_'));
   return Application::persistentDataPath() + "/record/" + book + "/" + pageName + ".wav";
 }
 
-void ScanController::RecordStatus(Enums::recordStatus status) {
+void ScanRecorder::RecordStatus(Enums::recordStatus status) {
   recordStatus = status;
   RecordController(status);
 }
@@ -51,7 +45,7 @@ void Rewind() {
 
 }  // namespace
 
-void ScanController::PosLeft() {
+void ScanRecorder::PosLeft() {
   switch (recordStatus) {
     case Status::nothing:
     case Status::allStop:
@@ -71,8 +65,8 @@ void ScanController::PosLeft() {
   }
 }
 
-void ScanController::PosMid() {
-  if (isPlayAll) {
+void ScanRecorder::PosMid() {
+  if (owner_.isPlayAll) {
     switch (recordStatus) {
       case Status::normalPlay:
         RecordStatus(Status::normalPause);
@@ -99,7 +93,7 @@ void ScanController::PosMid() {
   RecordStatus(Status::recording);
 }
 
-void ScanController::PosRight() {
+void ScanRecorder::PosRight() {
   switch (recordStatus) {
     case Status::nothing:
     case Status::allStop:
@@ -119,14 +113,14 @@ void ScanController::PosRight() {
   }
 }
 
-void ScanController::StartRecord() {
+void ScanRecorder::StartRecord() {
   isRecording = true;
   recAudio = nullptr;
-  if (playInfo.empty()) {
+  if (owner_.playInfo.empty()) {
     isRecording = false;
     return;
   }
-  const ScanData& page = playInfo.front();
+  const ScanData& page = owner_.playInfo.front();
   // A record without a length plays by its clip's own length, and is recorded by it too.
   const double length = page.length > 0 ? page.length : (page.clip ? page.clip->length : 0);
   const MicrophoneCapture capture = Microphone::Start(static_cast<int>(std::ceil(length)), kRecordFrequency);
@@ -139,7 +133,7 @@ void ScanController::StartRecord() {
   recAudio = capture.clip;
 }
 
-void ScanController::TellCannotRecord(CaptureFailure why) {
+void ScanRecorder::TellCannotRecord(CaptureFailure why) {
   const char* key = nullptr;
   switch (why) {
     case CaptureFailure::PermissionRefused:
@@ -162,17 +156,17 @@ void ScanController::TellCannotRecord(CaptureFailure why) {
   CanvasManager::StartPop(text);
 }
 
-void ScanController::StopRecord() {
+void ScanRecorder::StopRecord() {
   if (!isRecording) return;
   isRecording = false;
   Microphone::End();
-  if (!recAudio || playInfo.empty()) return;
-  ScanData& page = playInfo.front();
+  if (!recAudio || owner_.playInfo.empty()) return;
+  ScanData& page = owner_.playInfo.front();
   // A file that cannot be written leaves the old recording, on disk and in the player.
   if (!WriteWav(RecordPath(page.pageName), *recAudio)) return;
   if (AudioSource* player = page.record.get()) {
     player->SetClip(recAudio);
-    targetSource = player;
+    owner_.targetSource = player;
     return;
   }
   Object* target = Engine::Current() ? Engine::Current()->FindObject(page.pageName, true) : nullptr;
@@ -182,7 +176,7 @@ void ScanController::StopRecord() {
   if (!player) player = target->AddComponent<AudioSource>();
   player->SetClip(recAudio);
   page.record = player;
-  targetSource = player;
+  owner_.targetSource = player;
   SetRightButton(true);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/object.h"
 #include "platform/ui/slider.h"
 #include "scan/scan_controller.h"
+#include "scan/scan_playback.h"
 
 namespace arbook {
 
@@ -12,7 +13,7 @@ void ScanSlider::StartDrag() {
   Slider* slider = object()->GetComponent<Slider>();
   if (!slider || !slider->IsInteractable()) return;
   isDragging = true;
-  if (ScanController* c = sCont.get()) c->sliderDrag = true;
+  if (ScanController* c = sCont.get()) c->playback.sliderDrag = true;
 }
 
 void ScanSlider::OnPointerDown(PointerEventData&) { StartDrag(); }
@@ -22,9 +23,9 @@ void ScanSlider::OnPointerUp(PointerEventData& data) {
   if (!isDragging) return;
   isDragging = false;
   if (ScanController* c = sCont.get()) {
-    c->sliderDrag = false;
+    c->playback.sliderDrag = false;
     // A drag cut short by the slider going away (its page ended) seeks nowhere.
-    c->sliderRele = !data.canceled;
+    c->playback.sliderRele = !data.canceled;
   }
 }
 

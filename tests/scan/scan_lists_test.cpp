@@ -28,11 +28,11 @@ TEST_F(ScanLists, OnAFirstRunOnlyPageOneIsEnabledAndPlayAllAsksToScanEverything)
   for (int book = 1; book <= 3; ++book) {
     Tap("btn_List");
     Tap("btn_Book" + std::to_string(book));
-    EXPECT_EQ(screen->saveBook, book);
+    EXPECT_EQ(screen->lists.saveBook, book);
     EXPECT_TRUE(Find("listPage")->activeSelf());
     EXPECT_EQ(EnabledPages(), std::vector<int>{1}) << "book " << book;
-    EXPECT_FALSE(screen->isAllPlay);
-    EXPECT_FALSE(screen->isAllRec);
+    EXPECT_FALSE(screen->lists.isAllPlay);
+    EXPECT_FALSE(screen->lists.isAllRec);
     Tap("btn_CloseList");  // back to the book list
     EXPECT_TRUE(Find("listBook")->activeSelf());
     Tap("btn_CloseList");  // and away
@@ -47,7 +47,7 @@ TEST_F(ScanLists, OnAFirstRunOnlyPageOneIsEnabledAndPlayAllAsksToScanEverything)
   Tap("enoughClose");
   EXPECT_FALSE(Find("enoughCell")->activeSelf());
   EXPECT_EQ(ContainerNames(), std::vector<std::string>{"ScanUI"});
-  EXPECT_FALSE(screen->loadCor) << "nothing was loaded";
+  EXPECT_FALSE(screen->playback.loadCor) << "nothing was loaded";
 }
 
 TEST_F(ScanLists, PlayAllMessagesFollowTheStoredLanguage) {
@@ -98,16 +98,16 @@ TEST_F(ScanLists, NinePagesRecognisedWhileLoggedInEnableTheWholeBook) {
   Step();
   Tap("btn_Book2");
   EXPECT_EQ(EnabledPages(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_TRUE(screen->isAllPlay);
-  EXPECT_FALSE(screen->isAllRec);
+  EXPECT_TRUE(screen->lists.isAllPlay);
+  EXPECT_FALSE(screen->lists.isAllRec);
   // Eight recordings are not enough.
   for (int p = 1; p <= 8; ++p) WriteRecording("BK02_0" + std::to_string(p));
   screen->BookSelected(2);
-  EXPECT_FALSE(screen->isAllRec);
+  EXPECT_FALSE(screen->lists.isAllRec);
   WriteRecording("BK02_09");
   screen->BookSelected(2);
-  EXPECT_TRUE(screen->isAllRec);
-  EXPECT_TRUE(screen->isAllPlay);
+  EXPECT_TRUE(screen->lists.isAllRec);
+  EXPECT_TRUE(screen->lists.isAllPlay);
   // The other books are untouched.
   screen->BookSelected(1);
   EXPECT_EQ(EnabledPages(), std::vector<int>{1});
@@ -139,7 +139,7 @@ TEST_F(ScanLists, PagesRecognisedWhileLoggedOutPlayButAreNotMarked) {
   Step(2);
   EXPECT_TRUE(Find("playCell")->activeSelf());
   EXPECT_TRUE(Player()->isPlaying());
-  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK03_06");
+  EXPECT_EQ(screen->playback.playInfo.at(0).pageName, "BK03_06");
   EXPECT_FALSE(Scanned(RecordOnDisk(), 3, 6));
   EXPECT_FALSE(Scanned(Data::bookInfo(), 3, 6));
 }
@@ -166,7 +166,7 @@ TEST_F(ScanLists, InListModeClosingReturnsToTheMenuWithItsMusic) {
   AudioSource* music = Data::soundSource();
   ASSERT_TRUE(music->isPlaying()) << "the menu plays its music";
   ASSERT_NE(OpenBookList(), nullptr);
-  EXPECT_TRUE(screen->listShow);
+  EXPECT_TRUE(screen->lists.listShow);
   EXPECT_TRUE(Find("listBook")->activeSelf());
   EXPECT_FALSE(Find("mainCell")->activeSelf());
   EXPECT_EQ(ContainerNames(), (std::vector<std::string>{"MainUI", "ScanUI"}));
@@ -197,9 +197,9 @@ TEST_F(ScanLists, InListModeChoosingAPageDestroysTheMenuAndStopsTheMusic) {
   EXPECT_EQ(ContainerNames(), std::vector<std::string>{"ScanUI"});
   EXPECT_FALSE(music->isPlaying());
   EXPECT_EQ(music->clip(), nullptr);
-  EXPECT_FALSE(screen->listShow);
+  EXPECT_FALSE(screen->lists.listShow);
   EXPECT_TRUE(Find("playCell")->activeSelf());
-  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK01_01");
+  EXPECT_EQ(screen->playback.playInfo.at(0).pageName, "BK01_01");
 }
 
 TEST_F(ScanLists, TheCoverButtonLoadsTheCoverWithoutTheMovieFlag) {
@@ -209,8 +209,8 @@ TEST_F(ScanLists, TheCoverButtonLoadsTheCoverWithoutTheMovieFlag) {
   Tap("btn_Book2");
   Tap("btn_PageC");
   Step();
-  EXPECT_EQ(screen->savePage, 0);
-  EXPECT_EQ(screen->charName, "BK02_00");
+  EXPECT_EQ(screen->lists.savePage, 0);
+  EXPECT_EQ(screen->playback.charName, "BK02_00");
   EXPECT_EQ(stage.calls, std::vector<std::string>{"Open 0"});
   EXPECT_FALSE(PageLoader::isMoviePlay);
   EXPECT_FALSE(Find("mainCell")->activeSelf()) << "the stage is over the scan view";
@@ -231,7 +231,7 @@ TEST_F(ScanLists, CharacterButtonsLoadTheirCharacters) {
     screen->List();  // closes the stage the last button opened
     Step();
     Tap(std::string("btn_Chara") + cast[i]);
-    EXPECT_EQ(screen->charName, "BK_CHA_0" + std::to_string(i + 1));
+    EXPECT_EQ(screen->playback.charName, "BK_CHA_0" + std::to_string(i + 1));
     EXPECT_FALSE(Find("listCell")->activeSelf());
   }
   EXPECT_EQ(stage.calls, (std::vector<std::string>{"Open 4", "Open 5", "Open 6", "Open 7", "Open 8", "Open 9"}));

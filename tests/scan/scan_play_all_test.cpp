@@ -31,13 +31,13 @@ class ScanPlayAll : public ScanScreenFixture {
       }
       book.push_back(data);
     }
-    screen->playInfo = book;
-    screen->playCor = screen->StartRoutine(screen->PlayAll(book, withRecords));
+    screen->playback.playInfo = book;
+    screen->playback.playCor = screen->StartRoutine(screen->PlayAll(book, withRecords));
     return book;
   }
   void Release(float value) {
     screen->playSlide->SetValueWithoutNotify(value);
-    screen->sliderRele = true;
+    screen->playback.sliderRele = true;
     Step();
   }
   float FadeAlpha() const { return screen->fadeImg->color().a; }
@@ -54,7 +54,7 @@ TEST_F(ScanPlayAll, TheProgressTextStartsHiddenWhereverItSitsAndShowsWithTheCont
     SCOPED_TRACE(ownControl ? "a control of its own" : "inside the controls");
     if (ownControl) {
       timer->SetParent(Find("playCell"));
-      screen->playDisables.emplace_back(timer);
+      screen->playback.playDisables.emplace_back(timer);
     }
     text->SetText("00 : 00 / 00 : 00");
     PlayBook(std::vector<float>(9, 10.0f), false);
@@ -92,14 +92,14 @@ TEST_F(ScanPlayAll, ReleasingTheSliderGoesOnWithThePageAndTheTimeThere) {
   for (int i = 0; i < 6; ++i) lengths.push_back(200.0f / 6);
   const auto book = PlayBook(lengths, false);
   Step();
-  EXPECT_EQ(screen->allTimer, 300);
+  EXPECT_EQ(screen->playAll.allTimer, 300);
   EXPECT_EQ(Player()->clip(), book[0].clip);
   StepSeconds(2);
   Release(0.2f);
-  EXPECT_EQ(screen->recordI, 1);
+  EXPECT_EQ(screen->playAll.recordI, 1);
   EXPECT_EQ(Player()->clip(), book[1].clip);
   EXPECT_NEAR(Player()->time(), 30, 0.05);
-  EXPECT_FLOAT_EQ(screen->prevTimes, 30);
+  EXPECT_FLOAT_EQ(screen->playAll.prevTimes, 30);
   EXPECT_TRUE(Player()->isPlaying());
   // Once the picture at the new place is shown, the slider follows the whole book again.
   StepSeconds(1);
@@ -107,7 +107,7 @@ TEST_F(ScanPlayAll, ReleasingTheSliderGoesOnWithThePageAndTheTimeThere) {
   EXPECT_EQ(Find("noLo_Timer")->GetComponent<Text>()->text(), ScanController::TimeText(30 + Player()->time()) + " / 05 : 00");
   // Into the first page.
   Release(0.01f);
-  EXPECT_EQ(screen->recordI, 0);
+  EXPECT_EQ(screen->playAll.recordI, 0);
   EXPECT_NEAR(Player()->time(), 3, 0.05);
 }
 
@@ -127,7 +127,7 @@ void ScanPlayAllPause::Run(bool withRecords) {
     Step();
     const Status playing = withRecords ? Status::voicePlay : Status::normalPlay;
     const Status paused = withRecords ? Status::voicePause : Status::normalPause;
-    EXPECT_EQ(screen->recordStatus, playing);
+    EXPECT_EQ(screen->recorder.recordStatus, playing);
     // Only the middle button shows: pause while playing, and the slider can be used.
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->normalPauseSP);
     EXPECT_EQ(screen->recImgMid->sprite(), screen->normalPauseSP);
@@ -136,32 +136,32 @@ void ScanPlayAllPause::Run(bool withRecords) {
       EXPECT_FALSE(side->object()->activeSelf());
     EXPECT_TRUE(screen->playSlide->interactable());
     if (withRecords) {
-      EXPECT_EQ(screen->targetSource.get(), book[0].record.get());
+      EXPECT_EQ(screen->playback.targetSource.get(), book[0].record.get());
       EXPECT_TRUE(book[0].record->isPlaying());
     }
 
     Release(65.0f / 270);  // page 3 at 5 s
-    ASSERT_EQ(screen->recordI, 2);
+    ASSERT_EQ(screen->playAll.recordI, 2);
     screen->PosMid();
-    EXPECT_EQ(screen->recordStatus, paused);
+    EXPECT_EQ(screen->recorder.recordStatus, paused);
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->normalPlaySP);
     EXPECT_FALSE(screen->playSlide->interactable());
     EXPECT_FALSE(Player()->isPlaying());
     // The page is over while paused: page 4 starts paused.
     Player()->SetTime(30);
     Step();
-    ASSERT_EQ(screen->recordI, 3);
-    EXPECT_EQ(screen->recordStatus, paused);
+    ASSERT_EQ(screen->playAll.recordI, 3);
+    EXPECT_EQ(screen->recorder.recordStatus, paused);
     EXPECT_EQ(Player()->clip(), book[3].clip);
     EXPECT_FALSE(Player()->isPlaying());
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->normalPlaySP);
     StepSeconds(1);
     EXPECT_EQ(Player()->time(), 0);
     screen->PosMid();
-    EXPECT_EQ(screen->recordStatus, playing);
+    EXPECT_EQ(screen->recorder.recordStatus, playing);
     EXPECT_TRUE(Player()->isPlaying());
     if (withRecords) {
-      EXPECT_EQ(screen->targetSource.get(), book[3].record.get());
+      EXPECT_EQ(screen->playback.targetSource.get(), book[3].record.get());
       EXPECT_TRUE(book[3].record->isPlaying());
       EXPECT_FALSE(book[2].record->isPlaying());
     }
@@ -178,9 +178,9 @@ TEST_F(ScanPlayAll, APageOf20Point6SecondsFadesOutOverItsLast1Point2SecondsOf20)
   PlayBook(lengths, false);
   Step();
   double fadeStart = -1, lastTime = 0;
-  while (screen->recordI == 0) {
+  while (screen->playAll.recordI == 0) {
     lastTime = Player()->time();
-    if (fadeStart < 0 && screen->isFade) fadeStart = lastTime;
+    if (fadeStart < 0 && screen->playAll.isFade) fadeStart = lastTime;
     if (fadeStart < 0) {
       EXPECT_EQ(FadeAlpha(), 0) << lastTime;
     }
@@ -194,15 +194,15 @@ TEST_F(ScanPlayAll, APageOf20Point6SecondsFadesOutOverItsLast1Point2SecondsOf20)
   // Black and silent at the change; the next page comes back from black at half the speed.
   EXPECT_GE(FadeAlpha(), 1);
   EXPECT_EQ(Player()->GetDirectAudioVolume(0), 0);
-  EXPECT_FALSE(screen->isFade);
+  EXPECT_FALSE(screen->playAll.isFade);
   StepSeconds(1);
   EXPECT_GT(FadeAlpha(), 0.5f);
   EXPECT_LT(FadeAlpha(), 1);
   StepSeconds(2);
   EXPECT_EQ(FadeAlpha(), 0);
-  EXPECT_EQ(screen->fadeAlpha, 0) << "the stored opacity is kept at 0";
+  EXPECT_EQ(screen->playAll.fadeAlpha, 0) << "the stored opacity is kept at 0";
   EXPECT_EQ(Player()->GetDirectAudioVolume(0), 1);
-  EXPECT_EQ(screen->fadeVol, 1) << "the stored volume is kept at 1";
+  EXPECT_EQ(screen->playAll.fadeVol, 1) << "the stored volume is kept at 1";
 }
 
 TEST_F(ScanPlayAll, NineEqualPagesGiveNineEqualSegmentsAndTheSliderMovesToTheMiddle) {
@@ -214,13 +214,13 @@ TEST_F(ScanPlayAll, NineEqualPagesGiveNineEqualSegmentsAndTheSliderMovesToTheMid
   PlayBook(std::vector<float>(9, 12), false);
   EXPECT_NEAR(slider.position().x, CanvasOf(screen->object())->rootCanvas()->screenSize().x / 2, 1e-3);
   EXPECT_NEAR(slider.position().y, home.y, 1e-3);
-  ASSERT_EQ(screen->createdObjs.size(), 18u);
+  ASSERT_EQ(screen->playAll.createdObjs.size(), 18u);
   Object* front = screen->playSlideInnerFront->object();
   Object* back = screen->playSlideInnerBack->object();
   for (std::size_t l = 0; l < 9; ++l) {
     SCOPED_TRACE(l);
-    Object* seg = screen->createdObjs[2 * l].get();
-    Object* copy = screen->createdObjs[2 * l + 1].get();
+    Object* seg = screen->playAll.createdObjs[2 * l].get();
+    Object* copy = screen->playAll.createdObjs[2 * l + 1].get();
     ASSERT_TRUE(seg && copy);
     EXPECT_EQ(seg->name, "maskObj");
     EXPECT_EQ(copy->name, "maskObj");
@@ -237,8 +237,8 @@ TEST_F(ScanPlayAll, NineEqualPagesGiveNineEqualSegmentsAndTheSliderMovesToTheMid
     EXPECT_EQ(RectTransformOf(copy)->anchorMax, r->anchorMax);
     EXPECT_EQ(seg->GetComponent<Image>()->color().a, 0);
   }
-  EXPECT_EQ(RectTransformOf(screen->createdObjs[0].get())->anchorMin.x, 0);
-  EXPECT_EQ(RectTransformOf(screen->createdObjs[16].get())->anchorMax.x, 1);
+  EXPECT_EQ(RectTransformOf(screen->playAll.createdObjs[0].get())->anchorMin.x, 0);
+  EXPECT_EQ(RectTransformOf(screen->playAll.createdObjs[16].get())->anchorMax.x, 1);
 }
 
 TEST_F(ScanPlayAll, TheEndOfTheBookGoesBackToTheScanViewAndASeekToTheEndEndsIt) {
@@ -246,15 +246,15 @@ TEST_F(ScanPlayAll, TheEndOfTheBookGoesBackToTheScanViewAndASeekToTheEndEndsIt) 
   OpenScan();
   PlayBook(std::vector<float>(9, 1.5f), false);
   Step();
-  const auto segments = screen->createdObjs;
-  ASSERT_TRUE(StepUntil([&] { return !screen->isPlayAll; }));
-  EXPECT_EQ(screen->recordI, 8);
-  EXPECT_TRUE(screen->createdObjs.empty());
+  const auto segments = screen->playAll.createdObjs;
+  ASSERT_TRUE(StepUntil([&] { return !screen->playAll.isPlayAll; }));
+  EXPECT_EQ(screen->playAll.recordI, 8);
+  EXPECT_TRUE(screen->playAll.createdObjs.empty());
   for (const Ref<Object>& seg : segments) EXPECT_TRUE(!seg || seg->pendingDestroy());
   EXPECT_TRUE(Find("mainCell")->activeSelf());
   EXPECT_FALSE(Find("playCell")->activeSelf());
-  EXPECT_EQ(screen->recordStatus, Status::nothing);
-  EXPECT_TRUE(screen->playInfo.empty());
+  EXPECT_EQ(screen->recorder.recordStatus, Status::nothing);
+  EXPECT_TRUE(screen->playback.playInfo.empty());
   EXPECT_FALSE(Player()->isPlaying());
   // The black of the last page's fade does not stay over the scan view.
   EXPECT_EQ(FadeAlpha(), 0);
@@ -263,26 +263,26 @@ TEST_F(ScanPlayAll, TheEndOfTheBookGoesBackToTheScanViewAndASeekToTheEndEndsIt) 
   Step();
   Release(1);
   Step();
-  EXPECT_FALSE(screen->isPlayAll);
+  EXPECT_FALSE(screen->playAll.isPlayAll);
   EXPECT_TRUE(Find("mainCell")->activeSelf());
-  EXPECT_EQ(screen->recordStatus, Status::nothing);
+  EXPECT_EQ(screen->recorder.recordStatus, Status::nothing);
 }
 
 TEST_F(ScanPlayAll, ABookNameFromTheListPlaysTheWholeBook) {
   StartBase();
   OpenScan();
   screen->LoadPage("BK02", false, nullptr);
-  ASSERT_TRUE(StepUntil([&] { return screen->isPlayAll; }));
-  ASSERT_EQ(screen->playInfo.size(), 9u);
-  EXPECT_EQ(screen->playInfo[0].pageName, "BK02_01");
-  EXPECT_EQ(screen->recordI, 0);
-  EXPECT_EQ(Player()->clip(), screen->playInfo[0].clip);
+  ASSERT_TRUE(StepUntil([&] { return screen->playAll.isPlayAll; }));
+  ASSERT_EQ(screen->playback.playInfo.size(), 9u);
+  EXPECT_EQ(screen->playback.playInfo[0].pageName, "BK02_01");
+  EXPECT_EQ(screen->playAll.recordI, 0);
+  EXPECT_EQ(Player()->clip(), screen->playback.playInfo[0].clip);
   EXPECT_TRUE(Player()->isPlaying());
   EXPECT_TRUE(Find("playCell")->activeSelf());
-  EXPECT_EQ(screen->createdObjs.size(), 18u);
+  EXPECT_EQ(screen->playAll.createdObjs.size(), 18u);
   screen->Close();
-  EXPECT_FALSE(screen->isPlayAll);
-  EXPECT_TRUE(screen->createdObjs.empty());
+  EXPECT_FALSE(screen->playAll.isPlayAll);
+  EXPECT_TRUE(screen->playAll.createdObjs.empty());
 }
 
 }  // namespace

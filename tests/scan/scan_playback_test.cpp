@@ -25,8 +25,8 @@ class ScanPlayback : public ScanScreenFixture {
     data.pageName = name;
     data.clip = clip;
     data.length = length;
-    screen->playInfo = {data};
-    screen->playCor = screen->StartRoutine(screen->PlayPage(data));
+    screen->playback.playInfo = {data};
+    screen->playback.playCor = screen->StartRoutine(screen->PlayPage(data));
   }
   float Alpha(const std::string& name) { return Find(name)->GetComponent<Image>()->color().a; }
   std::string Timer() { return Find("noLo_Timer")->GetComponent<Text>()->text(); }
@@ -54,8 +54,8 @@ TEST_F(ScanPlayback, APageOf12Point7SecondsEndsAt12) {
   EXPECT_FALSE(Find("playCell")->activeSelf());
   EXPECT_TRUE(Find("mainCell")->activeSelf());
   EXPECT_FALSE(Player()->isPlaying());
-  EXPECT_TRUE(screen->playInfo.empty());
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::nothing);
+  EXPECT_TRUE(screen->playback.playInfo.empty());
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::nothing);
 }
 
 TEST_F(ScanPlayback, TheSliderAndTimerFollowTheVideo) {
@@ -80,18 +80,18 @@ TEST_F(ScanPlayback, ReleasingTheSliderSeeksAndWaitsForTheFrame) {
   OpenScan();
   PlayRecord(60, 60);
   StepSeconds(1);
-  screen->sliderDrag = true;
+  screen->playback.sliderDrag = true;
   screen->playSlide->SetValueWithoutNotify(0.5f);
   Step();
   EXPECT_TRUE(Timer().rfind("00 : 30 / ", 0) == 0) << Timer();
-  screen->sliderDrag = false;
-  screen->sliderRele = true;
+  screen->playback.sliderDrag = false;
+  screen->playback.sliderRele = true;
   Step();
   EXPECT_NEAR(Player()->time(), 30, 0.1);
-  EXPECT_FALSE(screen->sliderRele);
+  EXPECT_FALSE(screen->playback.sliderRele);
   // Once the player has shown the picture there, the slider follows the video again.
   StepSeconds(1);
-  EXPECT_FALSE(screen->isVidFrameReady);
+  EXPECT_FALSE(screen->playback.isVidFrameReady);
   EXPECT_NEAR(screen->playSlide->value(), Player()->time() / 60, 1e-4);
   EXPECT_GT(Player()->time(), 30.5);
 }
@@ -99,7 +99,7 @@ TEST_F(ScanPlayback, ReleasingTheSliderSeeksAndWaitsForTheFrame) {
 TEST_F(ScanPlayback, RecognisingThePlayingPageRestartsItWithTheSound) {
   StartBase();
   OpenScan();
-  AudioSource* sound = screen->cameraSoundSource.get();
+  AudioSource* sound = screen->playback.cameraSoundSource.get();
   ASSERT_NE(sound, nullptr);
   ASSERT_NE(sound->clip(), nullptr);
   Object* target = Target("BK02_05");
@@ -123,7 +123,7 @@ TEST_F(ScanPlayback, RecognisingThePlayingPageRestartsItWithTheSound) {
   screen->PageSelected(1);
   Step();
   EXPECT_TRUE(Player()->isPlaying());
-  EXPECT_EQ(screen->playInfo.at(0).pageName, "BK02_01");
+  EXPECT_EQ(screen->playback.playInfo.at(0).pageName, "BK02_01");
   EXPECT_FALSE(sound->isPlaying());
 }
 
@@ -143,16 +143,16 @@ TEST_F(ScanPlayback, LosingTargets) {
   // A cover's stage is destroyed.
   Object* cover = Target("BK01_00");
   screen->LoadPage("BK01_00", false, cover);
-  ASSERT_TRUE(screen->charObj);
+  ASSERT_TRUE(screen->playback.charObj);
   cover->GetComponent<TrackableEventHandler>()->OnTrackingLost();
-  EXPECT_FALSE(screen->charObj);
+  EXPECT_FALSE(screen->playback.charObj);
   Step();
   EXPECT_EQ(ContainerNames(), std::vector<std::string>{"ScanUI"});
 
   // A character page's figure is sent away; recognised again, the stage is told and nothing loads.
   Object* chara = Target("BK01_CHA02");
   screen->LoadPage("BK01_CHA02", false, chara);
-  const RoutineHandle loads = screen->loadCor;
+  const RoutineHandle loads = screen->playback.loadCor;
   screen->RelocateModel();
   screen->LoadPage("BK01_CHA02", false, chara);
   // Another target while the stage is open does nothing.
@@ -161,7 +161,7 @@ TEST_F(ScanPlayback, LosingTargets) {
   Step();
   EXPECT_EQ(stage.calls, (std::vector<std::string>{"Open 0 BK01_00", "Open 1 BK01_CHA02", "Relocate",
                                                    "Rescanned BK01_CHA02"}));
-  EXPECT_EQ(screen->loadCor, loads);
+  EXPECT_EQ(screen->playback.loadCor, loads);
   EXPECT_FALSE(Player()->isPlaying());
   EXPECT_EQ(ContainerNames(), (std::vector<std::string>{"ScanUI", "StageDouble"}));
   // A page destroys the stage.
@@ -175,10 +175,10 @@ TEST_F(ScanPlayback, CharacterNamesWithoutAKnownTypeOpenNothing) {
   OpenScan();
   for (const char* name : {"BK_CHA_07", "BK01_CHA09", "BK01_CHA"}) {
     screen->LoadPage(name, false, nullptr);
-    EXPECT_EQ(screen->charName, name);
+    EXPECT_EQ(screen->playback.charName, name);
   }
   EXPECT_TRUE(stage.calls.empty());
-  EXPECT_FALSE(screen->loadCor);
+  EXPECT_FALSE(screen->playback.loadCor);
 }
 
 TEST_F(ScanPlayback, ATouchShowsTheControlsAndATouchAgainKeepsThemOrFadesThemBackIn) {
@@ -227,10 +227,10 @@ TEST_F(ScanPlayback, TheLoadingIndicatorShowsAfterItsWaitAndTurns) {
   screen->LoadPage("BK01_07", false, nullptr);
   Step();
   EXPECT_FALSE(Find("loadingPage")->activeSelf());
-  EXPECT_TRUE(screen->loadTemp);
+  EXPECT_TRUE(screen->playback.loadTemp);
   StepSeconds(0.2f);
   EXPECT_TRUE(Find("loadingPage")->activeSelf());
-  EXPECT_FALSE(screen->loadTemp);
+  EXPECT_FALSE(screen->playback.loadTemp);
   const float before = Find("loadingRot")->transform().localEulerAngles().z;
   StepSeconds(0.25f);
   EXPECT_NE(Find("loadingRot")->transform().localEulerAngles().z, before);
@@ -239,9 +239,9 @@ TEST_F(ScanPlayback, TheLoadingIndicatorShowsAfterItsWaitAndTurns) {
   Step(2);
   EXPECT_FALSE(Find("loadingPage")->activeSelf());
   EXPECT_FALSE(Find("playCell")->activeSelf());
-  EXPECT_FALSE(screen->playCor);
-  ASSERT_EQ(screen->playInfo.size(), 1u);
-  EXPECT_EQ(screen->playInfo[0].clip, nullptr);
+  EXPECT_FALSE(screen->playback.playCor);
+  ASSERT_EQ(screen->playback.playInfo.size(), 1u);
+  EXPECT_EQ(screen->playback.playInfo[0].clip, nullptr);
 }
 
 TEST_F(ScanPlayback, AnOlderLoadNeverStartsASecondPlaybackNorStopsTheNewIndicator) {
@@ -253,14 +253,14 @@ TEST_F(ScanPlayback, AnOlderLoadNeverStartsASecondPlaybackNorStopsTheNewIndicato
   Data::videoManager()->clips[VideoManager::Slot(1, 2)] = nullptr;
   Data::videoManager()->loaded = false;
   screen->LoadPage("BK01_02", false, nullptr);
-  const RoutineHandle indicator = screen->loadCor;
+  const RoutineHandle indicator = screen->playback.loadCor;
   // The older load ends once the recording has been read and handed to the page's target.
   ASSERT_TRUE(StepUntil([&] {
     AudioSource* rec = Target("BK01_01")->GetComponent<AudioSource>();
     return rec && rec->clip();
   }));
   Step(3);
-  EXPECT_FALSE(screen->playCor) << "the older load started playback";
+  EXPECT_FALSE(screen->playback.playCor) << "the older load started playback";
   EXPECT_TRUE(engine->IsRunning(indicator));
   EXPECT_FALSE(Find("playCell")->activeSelf());
 }
@@ -270,7 +270,7 @@ TEST_F(ScanPlayback, PlaybackStatesSetTheButtonsAndThePlayer) {
   OpenScan();
   screen->LoadPage("BK01_08", false, nullptr);
   Step();
-  ASSERT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  ASSERT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   Image* left = screen->recSlotLeft.get();
   Image* right = screen->recSlotRight.get();
   EXPECT_EQ(left->sprite(), screen->normalPauseSP);
@@ -306,15 +306,15 @@ TEST_F(ScanPlayback, APageWithARecordingHasAWhiteUsableRightButton) {
   OpenScan();
   WriteRecording("BK02_03");
   screen->LoadPage("BK02_03", false, nullptr);
-  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playCor); }));
-  ASSERT_TRUE(screen->targetSource);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playback.playCor); }));
+  ASSERT_TRUE(screen->playback.targetSource);
   EXPECT_TRUE(screen->recSlotRight->object()->GetComponent<Button>()->interactable());
   Touch();
   StepSeconds(1.5f);
   EXPECT_EQ(screen->recSlotRight->color(), (Color{1, 1, 1, 1}));
   // In the narration state the recording player is silent and stopped.
-  EXPECT_EQ(screen->targetSource->volume, 0);
-  EXPECT_FALSE(screen->targetSource->isPlaying());
+  EXPECT_EQ(screen->playback.targetSource->volume, 0);
+  EXPECT_FALSE(screen->playback.targetSource->isPlaying());
 }
 
 TEST_F(ScanPlayback, ASliderHeldThroughTheEndOfAPageLeavesTheNextPageFree) {
@@ -331,7 +331,7 @@ TEST_F(ScanPlayback, ASliderHeldThroughTheEndOfAPageLeavesTheNextPageFree) {
   const Vector2 to{r.xMin() + r.width * 0.8f, r.center().y};
   engine->input().SetPointer(to, true);
   Step(2);
-  ASSERT_TRUE(screen->sliderDrag) << "the press did not take the slider";
+  ASSERT_TRUE(screen->playback.sliderDrag) << "the press did not take the slider";
   // Held until the page ends and the playback view goes, then let go over nothing.
   ASSERT_TRUE(StepUntil([&] { return !Find("playCell")->activeSelf(); }));
   Step(2);
@@ -339,8 +339,8 @@ TEST_F(ScanPlayback, ASliderHeldThroughTheEndOfAPageLeavesTheNextPageFree) {
   Step();
   PlayRecord(6, 5, "BK01_02");
   StepSeconds(2);
-  EXPECT_FALSE(screen->sliderDrag);
-  EXPECT_FALSE(screen->sliderRele);
+  EXPECT_FALSE(screen->playback.sliderDrag);
+  EXPECT_FALSE(screen->playback.sliderRele);
   EXPECT_NEAR(slider->value(), Player()->time() / 5, 1e-3);
   EXPECT_NEAR(Player()->time(), 2, 0.1) << "the next page was sought to the held position";
   EXPECT_EQ(Timer(), ScanController::TimeText(Player()->time()) + " / 00 : 05");
@@ -358,16 +358,16 @@ TEST_F(ScanPlayback, ACoverOrACharacterAfterABookLoadWinsOverTheLoad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     screen->LoadPage("BK01", false, nullptr);
-    ASSERT_FALSE(screen->playCor) << "the book loaded at once, so nothing is left to lose";
+    ASSERT_FALSE(screen->playback.playCor) << "the book loaded at once, so nothing is left to lose";
     screen->LoadPage(c.name, false, c.recognised ? Target(c.name) : nullptr);
-    ASSERT_TRUE(screen->charObj);
+    ASSERT_TRUE(screen->playback.charObj);
     StepSeconds(1);
-    EXPECT_FALSE(screen->playCor);
+    EXPECT_FALSE(screen->playback.playCor);
     EXPECT_FALSE(Find("playCell")->activeSelf());
     EXPECT_FALSE(Player()->isPlaying());
-    EXPECT_TRUE(screen->playInfo.empty());
-    engine->Destroy(screen->charObj.get());
-    screen->charObj = nullptr;
+    EXPECT_TRUE(screen->playback.playInfo.empty());
+    engine->Destroy(screen->playback.charObj.get());
+    screen->playback.charObj = nullptr;
     Step();
   }
 }
@@ -377,18 +377,18 @@ TEST_F(ScanPlayback, APageChosenWithoutAClipLeavesTheCameraFreeForTheNextPage) {
   OpenScan();
   Data::data()->b_IsLogined = false;
   Data::videoManager()->clips[VideoManager::Slot(2, 3)] = nullptr;
-  screen->saveBook = 2;
+  screen->lists.saveBook = 2;
   screen->PageSelected(3);
   Step(5);
-  EXPECT_FALSE(screen->playCor);
+  EXPECT_FALSE(screen->playback.playCor);
   EXPECT_FALSE(PageLoader::isMoviePlay);
   // A page seen afterwards is found, not lost.
   Target("BK02_05")->GetComponent<TrackableEventHandler>()->OnTrackableStateChanged(TrackableStatus::NoPose,
                                                                                    TrackableStatus::Tracked);
   Step(2);
   EXPECT_TRUE(Find("playCell")->activeSelf());
-  ASSERT_EQ(screen->playInfo.size(), 1u);
-  EXPECT_EQ(screen->playInfo[0].pageName, "BK02_05");
+  ASSERT_EQ(screen->playback.playInfo.size(), 1u);
+  EXPECT_EQ(screen->playback.playInfo[0].pageName, "BK02_05");
 }
 
 // The three small images at the top copy the playback buttons; a tap on one does what its
@@ -400,15 +400,15 @@ TEST_F(ScanPlayback, ATapOnAMirrorImageActsAsItsButton) {
   Step();
   Touch();
   StepSeconds(1);
-  ASSERT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  ASSERT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   Tap("imgPosLeft");
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPause);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPause);
   EXPECT_TRUE(Player()->isPaused());
   Tap("imgPosLeft");
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   // No recording: the right button cannot be used, nor can its mirror.
   Tap("imgPosRight");
-  EXPECT_EQ(screen->recordStatus, Enums::recordStatus::normalPlay);
+  EXPECT_EQ(screen->recorder.recordStatus, Enums::recordStatus::normalPlay);
   Button* rightMirror = Find("imgPosRight")->GetComponent<Button>();
   ASSERT_NE(rightMirror, nullptr);
   EXPECT_FALSE(rightMirror->interactable());
@@ -463,8 +463,8 @@ TEST_F(ScanPlayback, ClosingGoesBackToTheScanView) {
   EXPECT_TRUE(Find("mainCell")->activeSelf());
   EXPECT_FALSE(Find("playCell")->activeSelf());
   EXPECT_FALSE(Player()->isPlaying());
-  EXPECT_FALSE(screen->playCor);
-  EXPECT_FALSE(screen->fadeCor);
+  EXPECT_FALSE(screen->playback.playCor);
+  EXPECT_FALSE(screen->playback.fadeCor);
 }
 
 }  // namespace

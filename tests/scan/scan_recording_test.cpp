@@ -49,8 +49,8 @@ class ScanRecording : public ScanScreenFixture {
     data.clip = clip;
     data.length = length;
     data.record = Target(name)->GetComponent<AudioSource>();
-    screen->playInfo = {data};
-    screen->playCor = screen->StartRoutine(screen->PlayPage(data));
+    screen->playback.playInfo = {data};
+    screen->playback.playCor = screen->StartRoutine(screen->PlayPage(data));
     Step();
   }
   // A page with a recording on disk, loaded once so that its target has its recording player,
@@ -58,12 +58,12 @@ class ScanRecording : public ScanScreenFixture {
   void PlayWithRecording(const std::string& name) {
     WriteRecording(name);
     screen->LoadPage(name, false, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playCor); }));
-    ASSERT_TRUE(screen->targetSource);
+    ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(screen->playback.playCor); }));
+    ASSERT_TRUE(screen->playback.targetSource);
     screen->Close();
     Step();
     PlayRecord(name, 60, 60);
-    ASSERT_TRUE(screen->targetSource);
+    ASSERT_TRUE(screen->playback.targetSource);
   }
   fs::path File(const std::string& page) const { return dataDir / "record" / page.substr(0, 4) / (page + ".wav"); }
   SimMicrophone& Mic() { return SimServices().microphone; }
@@ -83,8 +83,8 @@ TEST_P(ScanRecordingLength, APageOf12Point7SecondsRecords13SecondsAlsoWhenStoppe
     PlayRecord("BK02_05", 13, 12.7f);
     ASSERT_FALSE(fs::exists(dataDir / "record" / "BK02"));
     screen->PosMid();
-    ASSERT_EQ(screen->recordStatus, Status::recording);
-    EXPECT_TRUE(screen->isRecording);
+    ASSERT_EQ(screen->recorder.recordStatus, Status::recording);
+    EXPECT_TRUE(screen->recorder.isRecording);
     // The video plays without sound while the microphone listens; only the stop button shows.
     EXPECT_TRUE(Player()->isPlaying());
     EXPECT_EQ(Player()->audioOutputMode, VideoAudioOutputMode::None);
@@ -98,17 +98,17 @@ TEST_P(ScanRecordingLength, APageOf12Point7SecondsRecords13SecondsAlsoWhenStoppe
     // Narration and voice do nothing while recording.
     screen->PosLeft();
     screen->PosRight();
-    EXPECT_EQ(screen->recordStatus, Status::recording);
+    EXPECT_EQ(screen->recorder.recordStatus, Status::recording);
     if (stopEarly) {
       screen->PosMid();
     } else {
-      ASSERT_TRUE(StepUntil([&] { return screen->recordStatus != Status::recording; }));
+      ASSERT_TRUE(StepUntil([&] { return screen->recorder.recordStatus != Status::recording; }));
       // The page recorded to its end stays open, stopped at its start.
       EXPECT_TRUE(Find("playCell")->activeSelf());
       EXPECT_EQ(Player()->time(), 0);
     }
-    EXPECT_EQ(screen->recordStatus, Status::allStop);
-    EXPECT_FALSE(screen->isRecording);
+    EXPECT_EQ(screen->recorder.recordStatus, Status::allStop);
+    EXPECT_FALSE(screen->recorder.isRecording);
     EXPECT_FALSE(Mic().IsRecording());
 
     const std::string bytes = Bytes(File("BK02_05"));
@@ -130,9 +130,9 @@ TEST_P(ScanRecordingLength, APageOf12Point7SecondsRecords13SecondsAlsoWhenStoppe
     // The page's target now has the recording player, holding the new clip.
     AudioSource* player = Target("BK02_05")->GetComponent<AudioSource>();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->clip(), screen->recAudio);
-    EXPECT_EQ(screen->targetSource.get(), player);
-    EXPECT_EQ(screen->playInfo.at(0).record.get(), player);
+    EXPECT_EQ(player->clip(), screen->recorder.recAudio);
+    EXPECT_EQ(screen->playback.targetSource.get(), player);
+    EXPECT_EQ(screen->playback.playInfo.at(0).record.get(), player);
 
   }
 }
@@ -224,7 +224,7 @@ TEST_F(ScanRecording, RecordingTwiceReplacesTheFileAndThePlayersClipAndTheRightB
   EXPECT_EQ(screen->recImgRight->color(), (Color{1, 1, 1, 1}));
   // The right button plays the recording with the video.
   screen->PosRight();
-  EXPECT_EQ(screen->recordStatus, Status::voicePlay);
+  EXPECT_EQ(screen->recorder.recordStatus, Status::voicePlay);
   EXPECT_TRUE(player->isPlaying());
   EXPECT_EQ(player->volume, 1);
 
@@ -238,7 +238,7 @@ TEST_F(ScanRecording, RecordingTwiceReplacesTheFileAndThePlayersClipAndTheRightB
   EXPECT_EQ(second.find_first_not_of('\0', 44), std::string::npos) << "the second recording heard silence";
   EXPECT_EQ(Target("BK01_03")->GetComponents<AudioSource>().size(), 1u);
   EXPECT_NE(player->clip(), firstClip);
-  EXPECT_EQ(player->clip(), screen->recAudio);
+  EXPECT_EQ(player->clip(), screen->recorder.recAudio);
   int entries = 0;
   for (const auto& e : fs::directory_iterator(File("BK01_03").parent_path())) entries += e.path() != File("BK01_03");
   EXPECT_EQ(entries, 0) << "a temporary file was left behind";
@@ -281,7 +281,7 @@ TEST_F(ScanRecording, TheButtonsMoveBetweenTheStatesAndRewindWhereTheyShould) {
     } else {
       screen->PosMid();
     }
-    EXPECT_EQ(screen->recordStatus, c.to);
+    EXPECT_EQ(screen->recorder.recordStatus, c.to);
     if (c.rewinds) {
       EXPECT_LT(Player()->time(), 0.05);
     } else {
@@ -303,7 +303,7 @@ TEST_F(ScanRecording, WithoutAMicrophoneTheRecordingEndsAtOnceAndTheOldFileStays
   OpenScan();
   PlayWithRecording("BK03_02");
   const std::string old = Bytes(File("BK03_02"));
-  const AudioClipPtr oldClip = screen->targetSource->clip();
+  const AudioClipPtr oldClip = screen->playback.targetSource->clip();
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "the permission refused" : "no microphone");
     Mic().Reset();
@@ -315,17 +315,17 @@ TEST_F(ScanRecording, WithoutAMicrophoneTheRecordingEndsAtOnceAndTheOldFileStays
     }
     StepSeconds(2);
     screen->PosMid();
-    EXPECT_EQ(screen->recordStatus, Status::allStop);
-    EXPECT_FALSE(screen->isRecording);
+    EXPECT_EQ(screen->recorder.recordStatus, Status::allStop);
+    EXPECT_FALSE(screen->recorder.isRecording);
     EXPECT_EQ(Player()->time(), 0);
     EXPECT_FALSE(Player()->isPlaying());
     EXPECT_EQ(screen->recSlotMid->sprite(), screen->recordRunSP);
     StepSeconds(1);
     EXPECT_EQ(Bytes(File("BK03_02")), old);
-    EXPECT_EQ(screen->targetSource->clip(), oldClip);
+    EXPECT_EQ(screen->playback.targetSource->clip(), oldClip);
     // The screen stays usable.
     screen->PosLeft();
-    EXPECT_EQ(screen->recordStatus, Status::normalPlay);
+    EXPECT_EQ(screen->recorder.recordStatus, Status::normalPlay);
     EXPECT_TRUE(Player()->isPlaying());
   }
 }
@@ -337,27 +337,27 @@ TEST_F(ScanRecording, SeekingAfterAFirstRecordingMovesTheRecordingWithTheVideo) 
   OpenScan();
   Mic().HearSine(440);
   PlayRecord("BK01_03", 13, 12.7f);
-  ASSERT_FALSE(screen->playInfo.at(0).record);
+  ASSERT_FALSE(screen->playback.playInfo.at(0).record);
   screen->PosMid();
   StepSeconds(2);
   screen->PosMid();
-  ASSERT_TRUE(screen->targetSource);
+  ASSERT_TRUE(screen->playback.targetSource);
   for (const Status state : {Status::voicePlay, Status::voicePause}) {
     SCOPED_TRACE(static_cast<int>(state));
     screen->PosLeft();
     screen->PosRight();
     StepSeconds(1);
     if (state == Status::voicePause) screen->PosRight();
-    ASSERT_EQ(screen->recordStatus, state);
+    ASSERT_EQ(screen->recorder.recordStatus, state);
     screen->playSlide->SetValueWithoutNotify(0.75f);
-    screen->sliderRele = true;
+    screen->playback.sliderRele = true;
     Step();
     EXPECT_NEAR(Player()->time(), 0.75 * 12.7, 0.1);
-    EXPECT_NEAR(screen->targetSource->time(), Player()->time(), 0.1);
+    EXPECT_NEAR(screen->playback.targetSource->time(), Player()->time(), 0.1);
     if (state == Status::voicePause) screen->PosRight();
     StepSeconds(1);
-    EXPECT_EQ(screen->recordStatus, Status::voicePlay);
-    EXPECT_NEAR(screen->targetSource->time(), Player()->time(), 0.1);
+    EXPECT_EQ(screen->recorder.recordStatus, Status::voicePlay);
+    EXPECT_NEAR(screen->playback.targetSource->time(), Player()->time(), 0.1);
   }
 }
 
@@ -388,7 +388,7 @@ TEST_F(ScanRecording, RecordingWithoutAMicrophoneSaysWhyAndTheButtonShowsIt) {
     StepSeconds(1);
     screen->PosMid();
     Step(2);
-    EXPECT_EQ(screen->recordStatus, Status::allStop);
+    EXPECT_EQ(screen->recorder.recordStatus, Status::allStop);
     PopupController* popup = nullptr;
     for (const auto& o : Data::canvasContainer()->object()->children())
       if (auto* p = o->GetComponent<PopupController>(); p && !o->pendingDestroy()) popup = p;
@@ -417,7 +417,7 @@ TEST_F(ScanRecording, RecordingWithoutAMicrophoneSaysWhyAndTheButtonShowsIt) {
   Mic().Reset();
   SimServices().permissions.GrantAll();
   screen->PosMid();
-  EXPECT_EQ(screen->recordStatus, Status::recording);
+  EXPECT_EQ(screen->recorder.recordStatus, Status::recording);
   screen->PosMid();
   Touch();
   StepSeconds(1);
@@ -429,7 +429,7 @@ TEST_F(ScanRecording, AFileThatCannotBeWrittenLeavesTheOldRecording) {
   OpenScan();
   PlayWithRecording("BK01_03");
   const std::string old = Bytes(File("BK01_03"));
-  AudioSource* player = screen->targetSource.get();
+  AudioSource* player = screen->playback.targetSource.get();
   ASSERT_NE(player, nullptr);
   const AudioClipPtr oldClip = player->clip();
   Mic().HearSine(440);
@@ -445,7 +445,7 @@ TEST_F(ScanRecording, AFileThatCannotBeWrittenLeavesTheOldRecording) {
   screen->PosMid();
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previousHandler);
-  EXPECT_EQ(screen->recordStatus, Status::allStop);
+  EXPECT_EQ(screen->recorder.recordStatus, Status::allStop);
   EXPECT_EQ(Bytes(File("BK01_03")), old);
   EXPECT_EQ(player->clip(), oldClip);
   // A later recording that can be written replaces it.
@@ -453,7 +453,7 @@ TEST_F(ScanRecording, AFileThatCannotBeWrittenLeavesTheOldRecording) {
   StepSeconds(1);
   screen->PosMid();
   EXPECT_NE(Bytes(File("BK01_03")), old);
-  EXPECT_EQ(player->clip(), screen->recAudio);
+  EXPECT_EQ(player->clip(), screen->recorder.recAudio);
 }
 
 }  // namespace
