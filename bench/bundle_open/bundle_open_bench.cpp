@@ -34,7 +34,7 @@ bool MakeBundle(const fs::path& work, const fs::path& bundle) {
   auto worker = [&] {
     for (int i; (i = next++) < kSlots;) {
       const fs::path clip = work / "video" / (arbook::demo::PageContentName(i) + ".mp4");
-      if (!arbook::demo::EncodeDemoVideo(clip, arbook::demo::PageVideoSpec(i, font), nullptr)) ++failed;
+      if (!arbook::demo::EncodeDemoVideo(clip, arbook::demo::PageVideoOptions(i, font), nullptr)) ++failed;
     }
   };
   std::vector<std::thread> pool;

@@ -57,9 +57,9 @@ struct Encoder {
 std::uint8_t Clamp8(double v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // Picture i: colour waves that drift, five discs on their own paths, and grain.
-void Paint(AVFrame* f, int i, const ClipSpec& spec) {
-  const double t = static_cast<double>(i) / spec.fps;
-  const int w = spec.width, h = spec.height;
+void Paint(AVFrame* f, int i, const ClipOptions& clip) {
+  const double t = static_cast<double>(i) / clip.fps;
+  const int w = clip.width, h = clip.height;
   std::vector<double> cx(w), cy(h);
   for (int x = 0; x < w; ++x) cx[x] = std::sin(x * 0.011 + t * 1.7);
   for (int y = 0; y < h; ++y) cy[y] = std::cos(y * 0.017 - t * 1.1);
@@ -95,7 +95,7 @@ void Paint(AVFrame* f, int i, const ClipSpec& spec) {
 
 }  // namespace
 
-bool MakeClip(const std::filesystem::path& path, const ClipSpec& spec, std::string* codecName, std::string* error) {
+bool MakeClip(const std::filesystem::path& path, const ClipOptions& clip, std::string* codecName, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
@@ -111,12 +111,12 @@ bool MakeClip(const std::filesystem::path& path, const ClipSpec& spec, std::stri
   Encoder e;
   if (avformat_alloc_output_context2(&e.fmt, nullptr, "mp4", path.c_str()) < 0 || !e.fmt) return fail("no mp4 muxer");
   e.video = avcodec_alloc_context3(videoCodec);
-  e.video->width = spec.width;
-  e.video->height = spec.height;
-  e.video->time_base = AVRational{1, spec.fps};
-  e.video->framerate = AVRational{spec.fps, 1};
+  e.video->width = clip.width;
+  e.video->height = clip.height;
+  e.video->time_base = AVRational{1, clip.fps};
+  e.video->framerate = AVRational{clip.fps, 1};
   e.video->pix_fmt = AV_PIX_FMT_YUV420P;
-  e.video->gop_size = spec.fps;
+  e.video->gop_size = clip.fps;
   e.video->bit_rate = 2500000;
   e.video->color_range = AVCOL_RANGE_MPEG;
   e.video->colorspace = AVCOL_SPC_BT709;
@@ -154,8 +154,8 @@ bool MakeClip(const std::filesystem::path& path, const ClipSpec& spec, std::stri
   e.samples = av_frame_alloc();
   e.packet = av_packet_alloc();
   e.frame->format = AV_PIX_FMT_YUV420P;
-  e.frame->width = spec.width;
-  e.frame->height = spec.height;
+  e.frame->width = clip.width;
+  e.frame->height = clip.height;
   const int frameSize = e.audio->frame_size > 0 ? e.audio->frame_size : 1024;
   e.samples->format = AV_SAMPLE_FMT_FLTP;
   e.samples->sample_rate = 44100;
@@ -163,12 +163,12 @@ bool MakeClip(const std::filesystem::path& path, const ClipSpec& spec, std::stri
   av_channel_layout_copy(&e.samples->ch_layout, &e.audio->ch_layout);
   if (av_frame_get_buffer(e.frame, 0) < 0 || av_frame_get_buffer(e.samples, 0) < 0) return fail("out of memory");
 
-  const std::vector<float> tone = arbook::demo::NarrationTone(spec.seconds, 44100, 3);
+  const std::vector<float> tone = arbook::demo::NarrationTone(clip.seconds, 44100, 3);
   const auto totalSamples = static_cast<std::int64_t>(tone.size());
   std::int64_t samplePos = 0;
-  const int frames = static_cast<int>(std::lround(spec.seconds * spec.fps));
+  const int frames = static_cast<int>(std::lround(clip.seconds * clip.fps));
   for (int i = 0; i < frames; ++i) {
-    while (samplePos < totalSamples && samplePos * spec.fps <= static_cast<std::int64_t>(i + 1) * 44100) {
+    while (samplePos < totalSamples && samplePos * clip.fps <= static_cast<std::int64_t>(i + 1) * 44100) {
       if (av_frame_make_writable(e.samples) < 0) return fail("audio frame busy");
       const int n = static_cast<int>(std::min<std::int64_t>(frameSize, totalSamples - samplePos));
       auto* dst = reinterpret_cast<float*>(e.samples->data[0]);
@@ -179,7 +179,7 @@ bool MakeClip(const std::filesystem::path& path, const ClipSpec& spec, std::stri
       samplePos += n;
     }
     if (av_frame_make_writable(e.frame) < 0) return fail("video frame busy");
-    Paint(e.frame, i, spec);
+    Paint(e.frame, i, clip);
     e.frame->pts = i;
     if (!e.Push(e.video, e.videoStream, e.frame)) return fail("video encoding failed");
   }

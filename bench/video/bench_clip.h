@@ -7,7 +7,7 @@
 
 namespace bench {
 
-struct ClipSpec {
+struct ClipOptions {
   int width = 1280;
   int height = 720;
   int fps = 25;
@@ -15,6 +15,6 @@ struct ClipSpec {
 };
 
 // Writes the clip to path; false with a reason. `codec` receives the encoder's name.
-bool MakeClip(const std::filesystem::path& path, const ClipSpec& spec, std::string* codec, std::string* error);
+bool MakeClip(const std::filesystem::path& path, const ClipOptions& options, std::string* codec, std::string* error);
 
 }  // namespace bench

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     work = fs::temp_directory_path() / ("arbook-bench-video-" + std::to_string(std::random_device{}()));
     clipPath = work / "BK01_01.mp4";
     std::string error;
-    if (!bench::MakeClip(clipPath, bench::ClipSpec{}, &codec, &error)) {
+    if (!bench::MakeClip(clipPath, bench::ClipOptions{}, &codec, &error)) {
       std::fprintf(stderr, "cannot make the clip: %s\n", error.c_str());
       return 1;
     }
@@ -177,13 +177,13 @@ int main(int argc, char** argv) {
     // a ball and a bar) decodes almost for nothing, so the fixed cost of the colour conversion
     // (about a quarter of a millisecond a 720p picture) dominates there.
     const fs::path still = work / "still.mp4";
-    arbook::demo::DemoVideoSpec spec;
-    spec.title = "BK01_01";
-    spec.seconds = 10;
-    spec.width = 1280;
-    spec.height = 720;
+    arbook::demo::DemoVideoOptions options;
+    options.title = "BK01_01";
+    options.seconds = 10;
+    options.width = 1280;
+    options.height = 720;
     arbook::VideoClipPtr stillClip;
-    if (arbook::demo::EncodeDemoVideo(still, spec, nullptr)) stillClip = arbook::VideoClip::FromFile(still.string());
+    if (arbook::demo::EncodeDemoVideo(still, options, nullptr)) stillClip = arbook::VideoClip::FromFile(still.string());
     if (stillClip) {
       std::vector<double> o, b;
       for (int i = 0; i < reps; ++i) {

@@ -33,14 +33,14 @@ class VideoClipTest : public ::testing::Test {
     root = fs::temp_directory_path() / ("arbook-video-clips-" + std::to_string(std::random_device{}()));
     fs::remove_all(root);
     for (const auto& [name, seconds] : std::vector<std::pair<std::string, double>>{{"BK01_01", 1.0}, {"BK01_02", 2.4}}) {
-      demo::DemoVideoSpec spec;
-      spec.title = name;
-      spec.seconds = seconds;
-      spec.width = 320;
-      spec.height = 180;
-      spec.fps = kFps;
+      demo::DemoVideoOptions options;
+      options.title = name;
+      options.seconds = seconds;
+      options.width = 320;
+      options.height = 180;
+      options.fps = kFps;
       std::string error;
-      ASSERT_TRUE(demo::EncodeDemoVideo(root / "in/video" / (name + ".mp4"), spec, &error)) << error;
+      ASSERT_TRUE(demo::EncodeDemoVideo(root / "in/video" / (name + ".mp4"), options, &error)) << error;
     }
     WriteAll(root / "in/notes.txt", {'x'});
     std::string error;
@@ -162,11 +162,11 @@ class VideoEntryTest : public ScratchDirTest {};
 TEST_F(VideoEntryTest, OnlyStoredReadableVideosBecomeClips) {
   // Written with libzip directly: arbook-pack would never compress a video.
   const fs::path file = dir / "mixed.zip";
-  demo::DemoVideoSpec spec;
-  spec.seconds = 0.4;
-  spec.width = 160;
-  spec.height = 96;
-  ASSERT_TRUE(demo::EncodeDemoVideo(dir / "real.mp4", spec, nullptr));
+  demo::DemoVideoOptions options;
+  options.seconds = 0.4;
+  options.width = 160;
+  options.height = 96;
+  ASSERT_TRUE(demo::EncodeDemoVideo(dir / "real.mp4", options, nullptr));
   const auto realBytes = ReadAll(dir / "real.mp4");
   const std::string real(realBytes.begin(), realBytes.end());
   const std::string garbage(4096, 'g');

@@ -31,14 +31,14 @@ void WritePng(const fs::path& path, int w, int h, Color32 colour) {
 }
 
 void WriteVideo(const fs::path& path, const std::string& title) {
-  demo::DemoVideoSpec spec;
-  spec.title = title;
-  spec.seconds = 0.4;
-  spec.width = 160;
-  spec.height = 96;
-  spec.fps = 10;
+  demo::DemoVideoOptions clip;
+  clip.title = title;
+  clip.seconds = 0.4;
+  clip.width = 160;
+  clip.height = 96;
+  clip.fps = 10;
   std::string error;
-  if (!demo::EncodeDemoVideo(path, spec, &error)) throw std::runtime_error("cannot encode video: " + error);
+  if (!demo::EncodeDemoVideo(path, clip, &error)) throw std::runtime_error("cannot encode video: " + error);
 }
 
 std::string Pack(const fs::path& in, const fs::path& out) {

@@ -35,58 +35,58 @@ cv::Mat Table(int width, int height) {
 
 }  // namespace
 
-CameraVideoTimes CameraVideoTimeline(const CameraVideoSpec& spec) {
+CameraVideoTimes CameraVideoTimeline(const CameraVideoOptions& options) {
   CameraVideoTimes times;
   double t = kLeadIn;
-  for (size_t i = 0; i < spec.pages.size(); ++i) {
-    times.pageCentres.push_back(t + spec.dwellSeconds / 2);
-    t += spec.dwellSeconds + (i + 1 < spec.pages.size() ? spec.travelSeconds : 0);
+  for (size_t i = 0; i < options.pages.size(); ++i) {
+    times.pageCentres.push_back(t + options.dwellSeconds / 2);
+    t += options.dwellSeconds + (i + 1 < options.pages.size() ? options.travelSeconds : 0);
   }
   times.seconds = t + kLeadOut;
   return times;
 }
 
-bool WriteCameraVideo(const std::filesystem::path& path, const CameraVideoSpec& spec, std::string& error) {
-  if (spec.pages.empty() || spec.width <= 0 || spec.height <= 0 || spec.fps <= 0) {
+bool WriteCameraVideo(const std::filesystem::path& path, const CameraVideoOptions& options, std::string& error) {
+  if (options.pages.empty() || options.width <= 0 || options.height <= 0 || options.fps <= 0) {
     error = "bad camera video settings";
     return false;
   }
   // The table: the pages in a row, centred on y = 0 of the table, kPageSpacing apart.
   const int margin = 1600;
-  const int tableWidth = int(kPageSpacing * (spec.pages.size() - 1)) + 2 * margin + 2400, tableHeight = 2400;
+  const int tableWidth = int(kPageSpacing * (options.pages.size() - 1)) + 2 * margin + 2400, tableHeight = 2400;
   cv::Mat table = Table(tableWidth, tableHeight);
   const double originX = margin + 1200, originY = tableHeight / 2.0;
-  for (size_t i = 0; i < spec.pages.size(); ++i) {
-    cv::Mat page = cv::imread(spec.pages[i].string(), cv::IMREAD_COLOR);
+  for (size_t i = 0; i < options.pages.size(); ++i) {
+    cv::Mat page = cv::imread(options.pages[i].string(), cv::IMREAD_COLOR);
     if (page.empty()) {
-      error = "cannot read " + spec.pages[i].string();
+      error = "cannot read " + options.pages[i].string();
       return false;
     }
     const int x = int(originX + kPageSpacing * i - page.cols / 2.0), y = int(originY - page.rows / 2.0);
     page.copyTo(table(cv::Rect(x, y, page.cols, page.rows)));
   }
 
-  const CameraVideoTimes times = CameraVideoTimeline(spec);
+  const CameraVideoTimes times = CameraVideoTimeline(options);
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   const std::filesystem::path temp = path.string() + ".part.mp4";
-  cv::VideoWriter writer(temp.string(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), spec.fps,
-                         {spec.width, spec.height});
+  cv::VideoWriter writer(temp.string(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), options.fps,
+                         {options.width, options.height});
   if (!writer.isOpened()) {
     error = "cannot write the video " + temp.string();
     return false;
   }
   std::mt19937 rng(5);
-  const int frames = int(std::lround(times.seconds * spec.fps));
-  const double f = spec.width * 0.9;
+  const int frames = int(std::lround(times.seconds * options.fps));
+  const double f = options.width * 0.9;
   for (int i = 0; i < frames; ++i) {
-    const double t = double(i) / spec.fps;
+    const double t = double(i) / options.fps;
     // Where the camera looks on the table: from page to page, resting over each with a sway.
     std::vector<std::pair<double, double>> knots = {{0.0, originX - kPageSpacing / 2}};
     for (size_t p = 0; p < times.pageCentres.size(); ++p) {
       const double centre = originX + kPageSpacing * p;
-      knots.push_back({times.pageCentres[p] - spec.dwellSeconds / 2, centre});
-      knots.push_back({times.pageCentres[p] + spec.dwellSeconds / 2, centre});
+      knots.push_back({times.pageCentres[p] - options.dwellSeconds / 2, centre});
+      knots.push_back({times.pageCentres[p] + options.dwellSeconds / 2, centre});
     }
     knots.push_back({times.seconds, knots.back().second + kPageSpacing / 2 * kLeadOut / kLeadIn});
     double x = knots.back().second;
@@ -101,32 +101,32 @@ bool WriteCameraVideo(const std::filesystem::path& path, const CameraVideoSpec& 
     // The camera looks down at the table, tilted by 20 to 35 degrees and turning slowly; a page
     // takes about half the frame's height.
     const double tilt = (27 + 8 * std::sin(t * 0.6)) * CV_PI / 180, turn = 0.15 * std::sin(t * 0.45);
-    const double distance = f * 600 / (0.5 * spec.height);
-    const cv::Matx33d K(f, 0, spec.width / 2.0, 0, f, spec.height / 2.0, 0, 0, 1);
+    const double distance = f * 600 / (0.5 * options.height);
+    const cv::Matx33d K(f, 0, options.width / 2.0, 0, f, options.height / 2.0, 0, 0, 1);
     cv::Matx33d R;
     cv::Rodrigues(cv::Vec3d(tilt, 0, turn), R);
     const cv::Matx33d Rt(R(0, 0), R(0, 1), 0, R(1, 0), R(1, 1), 0, R(2, 0), R(2, 1), distance);
     const cv::Matx33d toCentre(1, 0, -x, 0, 1, -y, 0, 0, 1);
     cv::Mat frame;
-    cv::warpPerspective(table, frame, cv::Mat(K * Rt * toCentre), {spec.width, spec.height}, cv::INTER_LINEAR,
+    cv::warpPerspective(table, frame, cv::Mat(K * Rt * toCentre), {options.width, options.height}, cv::INTER_LINEAR,
                         cv::BORDER_REPLICATE);
     // Blur that grows while the camera moves; noise; the light dims to 60 % over the second
     // page and stays so, and falls off toward one side.
     const bool resting = [&] {
       for (double c : times.pageCentres)
-        if (std::abs(t - c) <= spec.dwellSeconds / 2) return true;
+        if (std::abs(t - c) <= options.dwellSeconds / 2) return true;
       return false;
     }();
     const double sigma = resting ? 0.6 + 0.4 * std::sin(t * 3) * std::sin(t * 3) : 1.6;
     cv::GaussianBlur(frame, frame, {0, 0}, sigma);
     const double light = times.pageCentres.size() > 1
-                             ? 1.0 - 0.4 * std::clamp((t - times.pageCentres[1] + spec.dwellSeconds / 2) / spec.dwellSeconds, 0.0, 1.0)
+                             ? 1.0 - 0.4 * std::clamp((t - times.pageCentres[1] + options.dwellSeconds / 2) / options.dwellSeconds, 0.0, 1.0)
                              : 1.0;
     cv::Mat f32;
     frame.convertTo(f32, CV_32FC3);
-    cv::Mat ramp(spec.height, spec.width, CV_32FC3);
-    for (int c = 0; c < spec.width; ++c)
-      ramp.col(c).setTo(cv::Scalar::all(light * (1.0 - 0.2 * c / spec.width)));
+    cv::Mat ramp(options.height, options.width, CV_32FC3);
+    for (int c = 0; c < options.width; ++c)
+      ramp.col(c).setTo(cv::Scalar::all(light * (1.0 - 0.2 * c / options.width)));
     f32 = f32.mul(ramp);
     cv::Mat noise(f32.size(), CV_32FC3);
     cv::randn(noise, 0, 5);

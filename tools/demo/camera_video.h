@@ -9,7 +9,7 @@
 
 namespace arbook::demo {
 
-struct CameraVideoSpec {
+struct CameraVideoOptions {
   std::vector<std::filesystem::path> pages;  // the target pictures on the table, in order
   int width = 640, height = 480, fps = 25;
   double dwellSeconds = 3.0;   // over each page
@@ -21,9 +21,9 @@ struct CameraVideoTimes {
   std::vector<double> pageCentres;
   double seconds = 0;
 };
-CameraVideoTimes CameraVideoTimeline(const CameraVideoSpec& spec);
+CameraVideoTimes CameraVideoTimeline(const CameraVideoOptions& options);
 
 // Written to a temporary file beside `path` and renamed into place; false with a reason.
-bool WriteCameraVideo(const std::filesystem::path& path, const CameraVideoSpec& spec, std::string& error);
+bool WriteCameraVideo(const std::filesystem::path& path, const CameraVideoOptions& options, std::string& error);
 
 }  // namespace arbook::demo

@@ -96,15 +96,15 @@ std::string PageContentName(int index) {
   return buf;
 }
 
-DemoVideoSpec PageVideoSpec(int index, const std::string& fontPath) {
-  DemoVideoSpec spec;
-  spec.title = PageContentName(index);
-  spec.subtitle = "Book " + std::to_string(index / 9 + 1) + "  -  Page " + std::to_string(index % 9 + 1);
-  spec.seconds = 4.0 + ((index * 5) % 9) * 0.5;
-  spec.background = BookColour(index / 9 + 1, index % 9);
-  spec.seed = 100u + static_cast<unsigned>(index);
-  spec.fontPath = fontPath;
-  return spec;
+DemoVideoOptions PageVideoOptions(int index, const std::string& fontPath) {
+  DemoVideoOptions options;
+  options.title = PageContentName(index);
+  options.subtitle = "Book " + std::to_string(index / 9 + 1) + "  -  Page " + std::to_string(index % 9 + 1);
+  options.seconds = 4.0 + ((index * 5) % 9) * 0.5;
+  options.background = BookColour(index / 9 + 1, index % 9);
+  options.seed = 100u + static_cast<unsigned>(index);
+  options.fontPath = fontPath;
+  return options;
 }
 
 DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::function<void(const std::string&)>& log) {
@@ -141,7 +141,7 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
   if (needVideos) {
     for (int i = 0; i < 27; ++i) {
       once(videoStage / "video" / (PageContentName(i) + ".mp4"),
-           [i, &font](const fs::path& p) { return EncodeDemoVideo(p, PageVideoSpec(i, font), nullptr); });
+           [i, &font](const fs::path& p) { return EncodeDemoVideo(p, PageVideoOptions(i, font), nullptr); });
     }
   }
   if (needPictures) {
@@ -244,11 +244,11 @@ DemoResult WriteDemoContent(const fs::path& outDir, int threads, const std::func
 
   const fs::path cameraVideo = outDir / "camera" / "camera.mp4";
   if (result.errors.empty() && !fs::exists(cameraVideo, ec)) {
-    CameraVideoSpec spec;
+    CameraVideoOptions options;
     for (const char* page : {"BK01_01", "BK02_05", "BK03_CHA02"})
-      spec.pages.push_back(outDir / "targets" / "pictures" / (std::string(page) + ".png"));
+      options.pages.push_back(outDir / "targets" / "pictures" / (std::string(page) + ".png"));
     std::string error;
-    if (WriteCameraVideo(cameraVideo, spec, error)) {
+    if (WriteCameraVideo(cameraVideo, options, error)) {
       ++written;
       log("wrote " + cameraVideo.string());
     } else {

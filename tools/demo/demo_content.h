@@ -63,7 +63,7 @@ struct DemoResult {
 std::string PageContentName(int index);
 
 // How the page video of slot index is made (4 to 8 s, the book's colour, its name).
-DemoVideoSpec PageVideoSpec(int index, const std::string& fontPath);
+DemoVideoOptions PageVideoOptions(int index, const std::string& fontPath);
 
 DemoResult WriteDemoContent(const std::filesystem::path& outDir, int threads,
                             const std::function<void(const std::string&)>& log);

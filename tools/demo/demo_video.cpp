@@ -95,24 +95,24 @@ Color32 Shade(Color32 c, double f) {
   return {ch(c.r), ch(c.g), ch(c.b), 255};
 }
 
-Canvas Background(const DemoVideoSpec& spec) {
-  Canvas c(spec.width, spec.height, spec.background);
-  for (int y = 0; y < spec.height; ++y) {
-    const Color32 row = Shade(spec.background, 0.75 + 0.45 * y / spec.height);
-    for (int x = 0; x < spec.width; ++x) c.At(x, y) = row;
+Canvas Background(const DemoVideoOptions& options) {
+  Canvas c(options.width, options.height, options.background);
+  for (int y = 0; y < options.height; ++y) {
+    const Color32 row = Shade(options.background, 0.75 + 0.45 * y / options.height);
+    for (int x = 0; x < options.width; ++x) c.At(x, y) = row;
   }
-  c.FillRect(0, 0, spec.width, spec.height * 0.14, Shade(spec.background, 0.55));
-  const std::string font = spec.fontPath.empty() ? DefaultFontPath() : spec.fontPath;
+  c.FillRect(0, 0, options.width, options.height * 0.14, Shade(options.background, 0.55));
+  const std::string font = options.fontPath.empty() ? DefaultFontPath() : options.fontPath;
   if (auto painter = font.empty() ? nullptr : TextPainter::Load(font)) {
     auto place = [&](const std::string& text, int size, int centreY, Color32 colour) {
       if (text.empty()) return;
       const TextMask m = painter->Render(text, size);
-      const int left = (spec.width - m.width) / 2, top = centreY + m.height / 2;
+      const int left = (options.width - m.width) / 2, top = centreY + m.height / 2;
       c.BlendMask(m.alpha, m.width, m.height, left + 3, top - 3, Color32{0, 0, 0, 255});
       c.BlendMask(m.alpha, m.width, m.height, left, top, colour);
     };
-    place(spec.title, spec.height / 5, spec.height * 58 / 100, Color32{255, 255, 255, 255});
-    place(spec.subtitle, spec.height / 12, spec.height * 36 / 100, Color32{255, 240, 200, 255});
+    place(options.title, options.height / 5, options.height * 58 / 100, Color32{255, 255, 255, 255});
+    place(options.subtitle, options.height / 12, options.height * 36 / 100, Color32{255, 240, 200, 255});
   }
   return c;
 }
@@ -158,12 +158,12 @@ struct Encoder {
 
 }  // namespace
 
-bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spec, std::string* error) {
+bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoOptions& options, std::string* error) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
   };
-  if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.fps <= 0 || spec.seconds <= 0) {
+  if (options.width <= 0 || options.height <= 0 || options.width % 2 || options.height % 2 || options.fps <= 0 || options.seconds <= 0) {
     return fail("bad video size or length");
   }
   const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -178,12 +178,12 @@ bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spe
   if (avformat_alloc_output_context2(&e.fmt, nullptr, "mp4", temp.c_str()) < 0 || !e.fmt) return fail("no mp4 muxer");
 
   e.video = avcodec_alloc_context3(videoCodec);
-  e.video->width = spec.width;
-  e.video->height = spec.height;
-  e.video->time_base = AVRational{1, spec.fps};
-  e.video->framerate = AVRational{spec.fps, 1};
+  e.video->width = options.width;
+  e.video->height = options.height;
+  e.video->time_base = AVRational{1, options.fps};
+  e.video->framerate = AVRational{options.fps, 1};
   e.video->pix_fmt = AV_PIX_FMT_YUV420P;
-  e.video->gop_size = spec.fps;  // a key frame every second keeps seeking cheap
+  e.video->gop_size = options.fps;  // a key frame every second keeps seeking cheap
   e.video->max_b_frames = 0;
   e.video->bit_rate = 500000;
   e.video->thread_count = 1;
@@ -191,10 +191,10 @@ bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spe
   e.video->colorspace = AVCOL_SPC_SMPTE170M;
   e.audio = avcodec_alloc_context3(audioCodec);
   e.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  e.audio->sample_rate = spec.sampleRate;
+  e.audio->sample_rate = options.sampleRate;
   av_channel_layout_default(&e.audio->ch_layout, 1);
   e.audio->bit_rate = 64000;
-  e.audio->time_base = AVRational{1, spec.sampleRate};
+  e.audio->time_base = AVRational{1, options.sampleRate};
   if (e.fmt->oformat->flags & AVFMT_GLOBALHEADER) {
     e.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     e.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -229,27 +229,27 @@ bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spe
   e.samples = av_frame_alloc();
   e.packet = av_packet_alloc();
   e.frame->format = AV_PIX_FMT_YUV420P;
-  e.frame->width = spec.width;
-  e.frame->height = spec.height;
+  e.frame->width = options.width;
+  e.frame->height = options.height;
   const int frameSize = e.audio->frame_size > 0 ? e.audio->frame_size : 1024;
   e.samples->format = AV_SAMPLE_FMT_FLTP;
-  e.samples->sample_rate = spec.sampleRate;
+  e.samples->sample_rate = options.sampleRate;
   e.samples->nb_samples = frameSize;
   av_channel_layout_copy(&e.samples->ch_layout, &e.audio->ch_layout);
   if (av_frame_get_buffer(e.frame, 0) < 0 || av_frame_get_buffer(e.samples, 0) < 0) return abandon("out of memory");
 
   Planes still;
-  still.FromCanvas(Background(spec));
-  const std::vector<float> tone = NarrationTone(spec.seconds, spec.sampleRate, spec.seed);
+  still.FromCanvas(Background(options));
+  const std::vector<float> tone = NarrationTone(options.seconds, options.sampleRate, options.seed);
 
-  const int frames = static_cast<int>(std::lround(spec.seconds * spec.fps));
+  const int frames = static_cast<int>(std::lround(options.seconds * options.fps));
   const auto totalSamples = static_cast<std::int64_t>(tone.size());
   const Yuv ball = ToYuv(Color32{255, 214, 64, 255});
   const Yuv bar = ToYuv(Color32{255, 255, 255, 255});
   std::int64_t samplePos = 0;
   for (int i = 0; i < frames; ++i) {
     // Audio runs ahead of the picture it belongs to, so the muxer can interleave as it goes.
-    while (samplePos < totalSamples && samplePos * spec.fps <= static_cast<std::int64_t>(i + 1) * spec.sampleRate) {
+    while (samplePos < totalSamples && samplePos * options.fps <= static_cast<std::int64_t>(i + 1) * options.sampleRate) {
       if (av_frame_make_writable(e.samples) < 0) return abandon("audio frame busy");
       const int n = static_cast<int>(std::min<std::int64_t>(frameSize, totalSamples - samplePos));
       auto* dst = reinterpret_cast<float*>(e.samples->data[0]);
@@ -263,18 +263,18 @@ bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spe
 
     if (av_frame_make_writable(e.frame) < 0) return abandon("video frame busy");
     Planes p = still;
-    const double t = static_cast<double>(i) / spec.fps;
-    const double phase = t * 1.3 + spec.seed % 7;
-    p.Disc(spec.width * (0.5 + 0.38 * std::sin(phase)), spec.height * (0.815 - 0.12 * std::abs(std::sin(phase * 2.2))),
-           spec.height * 0.045, ball);
-    const int barEnd = static_cast<int>(spec.width * (i + 1) / static_cast<double>(frames));
-    p.Box(0, spec.height - 8, barEnd, spec.height, bar);
-    for (int row = 0; row < spec.height; ++row) {
-      std::copy_n(p.y.begin() + row * spec.width, spec.width, e.frame->data[0] + row * e.frame->linesize[0]);
+    const double t = static_cast<double>(i) / options.fps;
+    const double phase = t * 1.3 + options.seed % 7;
+    p.Disc(options.width * (0.5 + 0.38 * std::sin(phase)), options.height * (0.815 - 0.12 * std::abs(std::sin(phase * 2.2))),
+           options.height * 0.045, ball);
+    const int barEnd = static_cast<int>(options.width * (i + 1) / static_cast<double>(frames));
+    p.Box(0, options.height - 8, barEnd, options.height, bar);
+    for (int row = 0; row < options.height; ++row) {
+      std::copy_n(p.y.begin() + row * options.width, options.width, e.frame->data[0] + row * e.frame->linesize[0]);
     }
-    for (int row = 0; row < spec.height / 2; ++row) {
-      std::copy_n(p.u.begin() + row * (spec.width / 2), spec.width / 2, e.frame->data[1] + row * e.frame->linesize[1]);
-      std::copy_n(p.v.begin() + row * (spec.width / 2), spec.width / 2, e.frame->data[2] + row * e.frame->linesize[2]);
+    for (int row = 0; row < options.height / 2; ++row) {
+      std::copy_n(p.u.begin() + row * (options.width / 2), options.width / 2, e.frame->data[1] + row * e.frame->linesize[1]);
+      std::copy_n(p.v.begin() + row * (options.width / 2), options.width / 2, e.frame->data[2] + row * e.frame->linesize[2]);
     }
     e.frame->pts = i;
     if (!e.Push(e.video, e.videoStream, e.frame)) return abandon("video encoding failed");

@@ -8,7 +8,7 @@
 
 namespace arbook::demo {
 
-struct DemoVideoSpec {
+struct DemoVideoOptions {
   std::string title;      // drawn large in the middle, e.g. "BK02_05"
   std::string subtitle;   // drawn smaller below it
   double seconds = 5.0;
@@ -22,6 +22,6 @@ struct DemoVideoSpec {
 };
 
 // Encodes the video to path (written to a temporary file and renamed). False with a reason.
-bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoSpec& spec, std::string* error);
+bool EncodeDemoVideo(const std::filesystem::path& path, const DemoVideoOptions& options, std::string* error);
 
 }  // namespace arbook::demo

@@ -2,8 +2,8 @@
 
 namespace arbook {
 
-CurlRequest::CurlRequest(TransferSpec spec)
-    : WebRequest(spec.method, spec.url), pending_(std::move(spec)) {}
+CurlRequest::CurlRequest(TransferOrder order)
+    : WebRequest(order.method, order.url), pending_(std::move(order)) {}
 
 void CurlRequest::Submit(CurlWorker& worker) {
   if (done() || !pending_) return;

@@ -13,7 +13,7 @@ namespace arbook {
 
 class CurlRequest final : public WebRequest {
  public:
-  explicit CurlRequest(TransferSpec spec);
+  explicit CurlRequest(TransferOrder order);
 
   bool submitted() const { return transfer_ != nullptr; }
   // Hands the request to the worker with the settings it has now (its timeout included).
@@ -29,7 +29,7 @@ class CurlRequest final : public WebRequest {
   // Takes over what the transfer published; call with its mutex held.
   void Mirror(bool* finished);
 
-  std::optional<TransferSpec> pending_;
+  std::optional<TransferOrder> pending_;
   std::shared_ptr<CurlTransfer> transfer_;
   CurlWorker* worker_ = nullptr;
   unsigned headersSeen_ = 0;

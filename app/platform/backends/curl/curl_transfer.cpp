@@ -68,14 +68,14 @@ bool CurlTransfer::Start(CURLM* multi) {
     End("Cannot start request");
     return false;
   }
-  if (!spec_.destination.empty()) {
-    if (const ErrorOr<void> opened = file_.Open(spec_.destination); !opened) {
+  if (!order_.destination.empty()) {
+    if (const ErrorOr<void> opened = file_.Open(order_.destination); !opened) {
       End(opened.error().message());
       return false;
     }
   }
-  const CurlWebClientOptions& o = spec_.options;
-  curl_easy_setopt(easy_, CURLOPT_URL, spec_.url.c_str());
+  const CurlWebClientOptions& o = order_.options;
+  curl_easy_setopt(easy_, CURLOPT_URL, order_.url.c_str());
   curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
@@ -90,23 +90,23 @@ bool CurlTransfer::Start(CURLM* multi) {
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, std::max(1L, o.stallSeconds));
   curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, o.bufferBytes);
-  if (spec_.timeoutSeconds > 0) {
+  if (order_.timeoutSeconds > 0) {
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
-                     std::max(1L, static_cast<long>(spec_.timeoutSeconds * 1000)));
+                     std::max(1L, static_cast<long>(order_.timeoutSeconds * 1000)));
   }
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
 
-  switch (spec_.method) {
+  switch (order_.method) {
     case WebMethod::Head: curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L); break;
     case WebMethod::Get: curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L); break;
     case WebMethod::Post:
       curl_easy_setopt(easy_, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, spec_.formBody.data());
+      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, order_.formBody.data());
       curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
-                       static_cast<curl_off_t>(spec_.formBody.size()));
+                       static_cast<curl_off_t>(order_.formBody.size()));
       requestHeaders_ =
           curl_slist_append(requestHeaders_, "Content-Type: application/x-www-form-urlencoded");
       // The account pages answer at once; waiting for "100 Continue" only adds a round trip.
@@ -171,7 +171,7 @@ size_t CurlTransfer::ReceiveBody(const char* data, size_t n) {
     bodyToFile_ = file_.isOpen() && status() == 200;
     const std::int64_t expected = expectedBytes();
     if (!file_.isOpen() && expected > 0 &&
-        static_cast<std::uint64_t>(expected) <= spec_.options.maxMemoryBody) {
+        static_cast<std::uint64_t>(expected) <= order_.options.maxMemoryBody) {
       body_.reserve(static_cast<std::size_t>(expected));
     }
   }
@@ -184,7 +184,7 @@ size_t CurlTransfer::ReceiveBody(const char* data, size_t n) {
     // The body of an error answer is not needed whole; the rest is dropped.
     body_.append(data, std::min(n, kFileErrorBodyLimit - std::min(kFileErrorBodyLimit, body_.size())));
   } else {
-    if (body_.size() + n > spec_.options.maxMemoryBody) {
+    if (body_.size() + n > order_.options.maxMemoryBody) {
       localError_ = "Answer too large";
       return 0;
     }

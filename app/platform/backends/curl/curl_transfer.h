@@ -19,7 +19,7 @@
 
 namespace arbook {
 
-struct TransferSpec {
+struct TransferOrder {
   WebMethod method = WebMethod::Get;
   std::string url;
   std::string formBody;     // Post
@@ -41,7 +41,7 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 class CurlTransfer {
  public:
-  explicit CurlTransfer(TransferSpec spec) : spec_(std::move(spec)) {}
+  explicit CurlTransfer(TransferOrder order) : order_(std::move(order)) {}
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -52,7 +52,7 @@ class CurlTransfer {
   void Complete(CURLcode result);
   // Worker: the main thread gave the transfer up, or the client is closing.
   void Cancel();
-  const std::string& destination() const { return spec_.destination; }
+  const std::string& destination() const { return order_.destination; }
   const std::filesystem::path& tempPath() const { return file_.path(); }
 
   // Main thread: asks the worker not to deliver; false when the outcome is already there.
@@ -81,7 +81,7 @@ class CurlTransfer {
   std::string SettleFile(std::string error);
   void End(std::string networkError);
 
-  TransferSpec spec_;
+  TransferOrder order_;
 
   // Worker-only.
   CURL* easy_ = nullptr;

@@ -35,15 +35,15 @@ class CurlWebClient final : public WebClient {
   WebRequestPtr Get(const std::string& url) override { return Queue({WebMethod::Get, url}); }
 
   WebRequestPtr GetToFile(const std::string& url, const std::string& path) override {
-    TransferSpec spec{WebMethod::Get, url};
-    spec.destination = path;
-    return Queue(std::move(spec));
+    TransferOrder order{WebMethod::Get, url};
+    order.destination = path;
+    return Queue(std::move(order));
   }
 
   WebRequestPtr PostForm(const std::string& url, const FormFields& fields) override {
-    TransferSpec spec{WebMethod::Post, url};
-    spec.formBody = EncodeForm(fields);
-    return Queue(std::move(spec));
+    TransferOrder order{WebMethod::Post, url};
+    order.formBody = EncodeForm(fields);
+    return Queue(std::move(order));
   }
 
   void Poll() override {
@@ -66,9 +66,9 @@ class CurlWebClient final : public WebClient {
   }
 
  private:
-  WebRequestPtr Queue(TransferSpec spec) {
-    spec.options = options_;
-    auto request = std::make_shared<CurlRequest>(std::move(spec));
+  WebRequestPtr Queue(TransferOrder order) {
+    order.options = options_;
+    auto request = std::make_shared<CurlRequest>(std::move(order));
     requests_.push_back(request);
     return request;
   }
