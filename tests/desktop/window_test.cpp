@@ -26,7 +26,6 @@
 #include "platform/engine/atomic_file.h"
 #include "platform/media/video_clip.h"
 #include "platform/media/video_player.h"
-#include "platform/ui/click_trigger.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
@@ -314,12 +313,8 @@ TEST_F(WindowTest, TheWheelZoomsAColouringPictureAndClosingTheWindowKeepsIt) {
               d.RunFor(0.3);
               ASSERT_TRUE(d.Click("//color0"));
               d.RunFor(0.2);
-              const Vector2 area{540, 1380};  // an area of picture 2-05
-              // The fill goes in through the picture's click trigger: a mouse click on the
-              // picture in this window does not reach it (see the report), the close does.
-              ClickTrigger* trigger = Find(d.engine, "//imgBase")->GetComponent<ClickTrigger>();
-              ASSERT_TRUE(trigger);
-              trigger->onClick.Invoke(area);
+              // A real click on an area of picture 2-05 fills it, as a tap does.
+              ASSERT_TRUE(d.ClickAt({540, 1032}));
               ASSERT_TRUE(d.Until([&] {
                 Object* undo = Find(d.engine, "//btnUndo");
                 Selectable* s = undo ? undo->GetComponent<Selectable>() : nullptr;
