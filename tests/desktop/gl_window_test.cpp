@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <errno.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "xvfb_display.h"
 
 namespace arbook::desktop {
 namespace {
@@ -30,46 +28,6 @@ constexpr Color32 kRed{255, 0, 0, 255};
 constexpr Color32 kBlue{0, 0, 255, 255};
 constexpr Color32 kBlack{0, 0, 0, 255};
 
-// An X server on a free display for the whole suite; null display when Xvfb cannot start.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its display number once it listens.
-    std::string number;
-    char c;
-    for (;;) {
-      const ssize_t n = read(fds[0], &c, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || c == '\n') break;
-      number.push_back(c);
-    }
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 Color32 WindowPixel(const Picture& shown, int x, int y) {
   return shown.pixels[static_cast<std::size_t>(shown.height - 1 - y) * shown.width + x];
 }
@@ -77,9 +35,9 @@ Color32 WindowPixel(const Picture& shown, int x, int y) {
 class GlWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server = new Xvfb();
-    if (server->display().empty()) return;
-    setenv("DISPLAY", server->display().c_str(), 1);
+    server = new test::XvfbDisplay();
+    if (server->name().empty()) return;
+    setenv("DISPLAY", server->name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
@@ -89,7 +47,7 @@ class GlWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (server->display().empty()) GTEST_SKIP() << "no Xvfb here";
+    if (server->name().empty()) GTEST_SKIP() << "no Xvfb here";
     Diagnostics::SetSink([this](const std::string& line) { diagnostics.push_back(line); });
     Canvas::SetDefaultScreenSize({1080, 1920});
     Canvas* canvas = Canvas::CreateObject("Canvas");
@@ -137,7 +95,7 @@ class GlWindowTest : public ::testing::Test {
     return false;
   }
 
-  static inline Xvfb* server = nullptr;
+  static inline test::XvfbDisplay* server = nullptr;  // one for the whole suite
   Engine engine;
   std::unique_ptr<DesktopWindow> window;
   std::unique_ptr<DesktopHost> host;
