@@ -211,8 +211,11 @@ void DesktopHost::Run(std::chrono::steady_clock::time_point until, bool report) 
     if (due > 0) {
       // Idle: nothing is drawn; wake for input, the due time, the end of a bounded run or the
       // next report, whichever comes first.
-      auto wakeAt = Clock::time_point::max();
-      if (std::isfinite(due)) wakeAt = now + std::chrono::duration_cast<Clock::duration>(Seconds(due));
+      // The engine's clock stands still while the host sleeps: its due time counts from the
+      // last step, not from now, or a timed wake would be put off for ever.
+      auto dueAt = Clock::time_point::max();
+      if (std::isfinite(due)) dueAt = last + std::chrono::duration_cast<Clock::duration>(Seconds(due));
+      auto wakeAt = dueAt;
       if (bounded) wakeAt = std::min(wakeAt, until);
       if (report) wakeAt = std::min(wakeAt, reportFrom + std::chrono::duration_cast<Clock::duration>(Seconds(kReportSeconds)));
       if (wakeAt == Clock::time_point::max()) {
@@ -229,7 +232,8 @@ void DesktopHost::Run(std::chrono::steady_clock::time_point until, bool report) 
       }
       now = Clock::now();
       due = WorkDueIn();
-      if (due > 0 && !(std::isfinite(due) && due < 0.001)) continue;
+      if (std::isfinite(due)) dueAt = last + std::chrono::duration_cast<Clock::duration>(Seconds(due));
+      if (due > 0 && now + std::chrono::milliseconds(1) < dueAt) continue;
       next = now;
     } else if (now < next) {
       // Busy: the next place on the grid; input is read at the start of every frame.

@@ -3,6 +3,8 @@
 // offline for a few seconds of frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "hosts/common/screen_picture.h"
 #include "platform/render/camera.h"
 
@@ -316,6 +318,27 @@ TEST_F(DesktopHostTest, ClosingTheWindowLeavesTheScreensThenQuits) {
   // Closing is the quit question's Yes: the app has quit.
   EXPECT_TRUE(engine.quitRequested());
   EXPECT_FALSE(host->Frame(1.0f / 60));
+}
+
+// A timed call on an idle screen (a blinking cursor, a camera's next picture, a popup's
+// time-out) falls due while the host sleeps: the engine's clock stands still meanwhile.
+TEST_F(DesktopHostTest, AnIdleHostWakesForWhatFallsDue) {
+  Open(600, 800);
+  Frames(1);
+  struct Counter : Component {
+    const char* Kind() const override { return "Counter"; }
+    int calls = 0;
+  };
+  auto* counter = engine.CreateObject("counter")->AddComponent<Counter>();
+  Frames(1);
+  const struct { float delay; } cases[] = {{0.05f}, {0.3f}};
+  for (const auto& c : cases) {
+    const int before = counter->calls;
+    counter->Invoke([counter] { ++counter->calls; }, c.delay);
+    const auto start = std::chrono::steady_clock::now();
+    host->Run(start + std::chrono::milliseconds(static_cast<int>(c.delay * 1000) + 400));
+    EXPECT_EQ(counter->calls, before + 1) << "a call due in " << c.delay << " s";
+  }
 }
 
 TEST_F(DesktopHostTest, QuittingEndsTheLoop) {

@@ -69,6 +69,31 @@ TEST_F(NextDueTest, EachKindOfPendingWorkSaysWhenItIsDue) {
   }
 }
 
+// A screen decides in its per-frame code from what the scene holds (the scan view turns the
+// tracker on once the popup over it is gone): the frame after a destruction must run.
+class PopupWatch : public Component {
+ public:
+  void OnFrame() override { popupSeenGone = !popup.get(); }
+  Ref<Object> popup;
+  bool popupSeenGone = false;
+};
+
+TEST_F(NextDueTest, TheFrameAfterADestructionRunsSoPerFrameCodeSeesWhatIsLeft) {
+  Object* popup = engine.CreateObject("popup");
+  auto* watch = obj->AddComponent<PopupWatch>();
+  watch->popup = Ref<Object>(popup);
+  Frame();
+  Frame();
+  ASSERT_TRUE(std::isinf(engine.NextDueIn()));
+  engine.Destroy(popup);
+  Frame();  // the popup leaves at the end of this frame, after the watch looked
+  EXPECT_FALSE(watch->popupSeenGone);
+  EXPECT_EQ(engine.NextDueIn(), 0) << "the frame that sees the popup gone is due at once";
+  Frame();
+  EXPECT_TRUE(watch->popupSeenGone);
+  EXPECT_TRUE(std::isinf(engine.NextDueIn()));
+}
+
 TEST_F(NextDueTest, APointerHeldStillIsSettled) {
   engine.input().SetPointer({5, 5}, true);
   Frame();

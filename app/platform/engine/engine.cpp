@@ -185,6 +185,9 @@ void Engine::OnDetaching(Component* c) {
 }
 
 void Engine::FlushDestroyed() {
+  // What is left after a destruction is first seen by the next frame's per-frame code (a screen
+  // that switches the tracker on once the popup over it is gone): a host at rest runs that frame.
+  if (!destroyQueue_.empty()) frameWanted_ = true;
   while (!destroyQueue_.empty()) {
     auto batch = std::move(destroyQueue_);
     destroyQueue_.clear();

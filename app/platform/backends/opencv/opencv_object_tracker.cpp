@@ -2,6 +2,7 @@
 
 #include "platform/backends/opencv/opencv_data_set.h"
 #include "platform/backends/opencv/target_pose.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/service.h"
@@ -48,6 +49,9 @@ bool OpenCvObjectTracker::Start() {
     active_ = true;
     ++generation_;  // a fresh start: nothing of an earlier run carries over
     lastSerial_ = 0;
+    // The camera's pictures are frames from now on; a host resting on an idle screen wakes for
+    // the first of them (the kit asks for each later one while it polls).
+    if (Engine* engine = Engine::Current()) engine->WantFrame();
   }
   return true;
 }
