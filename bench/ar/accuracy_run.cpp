@@ -9,7 +9,7 @@ namespace arbook::bench_ar {
 Outcome Judge(const HardView& view, const std::vector<Find>& finds) {
   Outcome o;
   for (const Find& f : finds) {
-    if (f.target != view.spec.target) {
+    if (f.target != view.recipe.target) {
       o.wrong = true;
       continue;
     }

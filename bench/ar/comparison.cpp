@@ -84,24 +84,24 @@ ComparisonFigures RunComparison(const std::vector<cv::Mat>& allPictures, const s
   HardViewMaker maker(&pictures, &lookAlikes, 2024);
   ComparisonFigures figures;
   std::vector<HardView> mixed, negatives, small, steep, motion;
-  for (int i = 0; i < kMixed; ++i) mixed.push_back(maker.Render(maker.MixedSpec(true)));
-  for (int i = 0; i < kNegatives; ++i) negatives.push_back(maker.Render(maker.MixedSpec(false)));
+  for (int i = 0; i < kMixed; ++i) mixed.push_back(maker.Render(maker.MixedRecipe(true)));
+  for (int i = 0; i < kNegatives; ++i) negatives.push_back(maker.Render(maker.MixedRecipe(false)));
   for (int i = 0; i < kBucket; ++i) {
-    HardViewSpec s = maker.MildSpec();
+    HardViewRecipe s = maker.MildRecipe();
     const double width = maker.Uniform(60, 100);  // pixels across, portrait pages 3:4
     s.heightShare = width / 0.75 / s.frame.height;
     small.push_back(maker.Render(s));
-    s = maker.MildSpec();
+    s = maker.MildRecipe();
     s.tiltDegrees = maker.Uniform(65, 70);
     steep.push_back(maker.Render(s));
-    s = maker.MildSpec();
+    s = maker.MildRecipe();
     s.motionPixels = maker.Uniform(12, 16);
     motion.push_back(maker.Render(s));
   }
   // A page moving through five frames: the same desk, a drift and a turn from frame to frame.
   std::vector<std::vector<HardView>> sequences;
   for (int i = 0; i < kSequences; ++i) {
-    const HardViewSpec s = maker.MixedSpec(true);
+    const HardViewRecipe s = maker.MixedRecipe(true);
     const cv::Matx33d start = maker.Placement(s);
     const double vx = maker.Uniform(-12, 12), vy = maker.Uniform(-8, 8), turn = maker.Uniform(-0.02, 0.02);
     std::vector<HardView> frames;
@@ -214,7 +214,7 @@ ComparisonFigures RunComparison(const std::vector<cv::Mat>& allPictures, const s
   std::vector<cv::Mat> frames;
   HardViewMaker timing(&pictures, &lookAlikes, 77);
   while (frames.size() < 10) {
-    HardViewSpec s = timing.MixedSpec(false);
+    HardViewRecipe s = timing.MixedRecipe(false);
     if (s.frame.width != 640) continue;
     frames.push_back(timing.Render(s).grey);
   }

@@ -10,8 +10,8 @@
 
 namespace arbook::bench_ar {
 
-HardViewSpec HardViewMaker::MixedSpec(bool withTarget) {
-  HardViewSpec s;
+HardViewRecipe HardViewMaker::MixedRecipe(bool withTarget) {
+  HardViewRecipe s;
   s.target = withTarget ? Index(static_cast<int>(targets_->size())) : -1;
   if (Uniform(0, 1) < 0.3) s.frame = {1280, 720};
   s.tiltDegrees = Uniform(0, 65);
@@ -29,8 +29,8 @@ HardViewSpec HardViewMaker::MixedSpec(bool withTarget) {
   return s;
 }
 
-HardViewSpec HardViewMaker::MildSpec() {
-  HardViewSpec s;
+HardViewRecipe HardViewMaker::MildRecipe() {
+  HardViewRecipe s;
   s.target = Index(static_cast<int>(targets_->size()));
   s.tiltDegrees = Uniform(0, 30);
   s.heightShare = Uniform(0.4, 0.8);
@@ -42,7 +42,7 @@ HardViewSpec HardViewMaker::MildSpec() {
   return s;
 }
 
-cv::Matx33d HardViewMaker::Placement(const HardViewSpec& s) {
+cv::Matx33d HardViewMaker::Placement(const HardViewRecipe& s) {
   const cv::Mat& picture = (*targets_)[s.target];
   const double w = picture.cols, h = picture.rows;
   const double tilt = s.tiltDegrees * CV_PI / 180, axis = Uniform(0, 2 * CV_PI), roll = Uniform(-0.6, 0.6);
@@ -74,7 +74,7 @@ cv::Matx33d HardViewMaker::Placement(const HardViewSpec& s) {
   return cv::Matx33d(1, 0, dx, 0, 1, dy, 0, 0, 1) * H;
 }
 
-cv::Mat HardViewMaker::Desk(const HardViewSpec& s) {
+cv::Mat HardViewMaker::Desk(const HardViewRecipe& s) {
   std::mt19937 rng(s.deskSeed);
   auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
   cv::Mat desk = testing::MakeTargetPicture(rng(), "", s.frame.width, s.frame.height);
@@ -118,9 +118,9 @@ void HardViewMaker::DrawHand(cv::Mat& frame, const std::array<cv::Point2f, 4>& c
   }
 }
 
-HardView HardViewMaker::Render(const HardViewSpec& s, const cv::Matx33d* given) {
+HardView HardViewMaker::Render(const HardViewRecipe& s, const cv::Matx33d* given) {
   HardView v;
-  v.spec = s;
+  v.recipe = s;
   cv::Mat frame = Desk(s);
   if (s.target >= 0) {
     const cv::Matx33d placement = given ? *given : Placement(s);

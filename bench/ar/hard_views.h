@@ -13,7 +13,7 @@
 
 namespace arbook::bench_ar {
 
-struct HardViewSpec {
+struct HardViewRecipe {
   int target = -1;  // -1: no target in the view
   cv::Size frame{640, 480};
   double tiltDegrees = 0;
@@ -31,7 +31,7 @@ struct HardViewSpec {
 };
 
 struct HardView {
-  HardViewSpec spec;
+  HardViewRecipe recipe;
   cv::Mat grey;                        // the decoded JPEG, as a camera app would see it
   std::array<cv::Point2f, 4> corners;  // the page's true corners (TL, TR, BR, BL)
   double pageWidthPixels = 0;          // the page's width across the frame
@@ -43,20 +43,20 @@ class HardViewMaker {
       : targets_(targets), lookAlikes_(lookAlikes), rng_(seed) {}
 
   // A view with every difficulty drawn at random over the ranges.
-  HardViewSpec MixedSpec(bool withTarget);
+  HardViewRecipe MixedRecipe(bool withTarget);
   // Mild conditions, for a view that varies one difficulty only.
-  HardViewSpec MildSpec();
-  // The view of a spec; `placement` (target pixels -> frame pixels) is drawn from the spec
+  HardViewRecipe MildRecipe();
+  // The view of a recipe; `placement` (target pixels -> frame pixels) is drawn from the recipe
   // unless given, so that frames of one moving page can share a path.
-  HardView Render(const HardViewSpec& spec, const cv::Matx33d* placement = nullptr);
-  // A placement that realises the spec's tilt, size and share out of frame.
-  cv::Matx33d Placement(const HardViewSpec& spec);
+  HardView Render(const HardViewRecipe& recipe, const cv::Matx33d* placement = nullptr);
+  // A placement that realises the recipe's tilt, size and share out of frame.
+  cv::Matx33d Placement(const HardViewRecipe& recipe);
 
   double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
   int Index(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
  private:
-  cv::Mat Desk(const HardViewSpec& spec);
+  cv::Mat Desk(const HardViewRecipe& recipe);
   void DrawHand(cv::Mat& frame, const std::array<cv::Point2f, 4>& corners, double share);
 
   const std::vector<cv::Mat>* targets_;
