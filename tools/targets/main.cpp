@@ -18,6 +18,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,49 +80,80 @@ int Build(const std::vector<std::string>& args) {
   return 0;
 }
 
-int Match(const std::vector<std::string>& args) {
-  std::string db;
+// `--db DB PICTURE...`: the database's recognizer and the pictures, or the exit status of a
+// refusal (usage 2, an unreadable database 1).
+struct DatabaseRun {
+  std::unique_ptr<arbook::opencv::ImageTargetRecognizer> recognizer;
   std::vector<std::string> pictures;
+  int refusal = 0;
+};
+
+DatabaseRun OpenDatabaseRun(const std::vector<std::string>& args) {
+  DatabaseRun run;
+  std::string db;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--db" && i + 1 < args.size())
       db = args[++i];
-    else if (args[i].rfind("--", 0) == 0)
-      return Usage();
-    else
-      pictures.push_back(args[i]);
+    else if (args[i].rfind("--", 0) == 0) {
+      run.refusal = Usage();
+      return run;
+    } else
+      run.pictures.push_back(args[i]);
   }
-  if (db.empty() || pictures.empty()) return Usage();
+  if (db.empty() || run.pictures.empty()) {
+    run.refusal = Usage();
+    return run;
+  }
   std::vector<arbook::opencv::TargetFeatures> targets;
   std::string error;
   if (!arbook::targets::LoadDatabase(db, targets, error)) {
     std::fprintf(stderr, "arbook-targets: %s: %s\n", db.c_str(), error.c_str());
-    return 1;
+    run.refusal = 1;
+    return run;
   }
-  arbook::opencv::ImageTargetRecognizer recognizer(std::move(targets));
+  run.recognizer = std::make_unique<arbook::opencv::ImageTargetRecognizer>(std::move(targets));
+  return run;
+}
+
+// A picture in grey, its header checked first: a picture too large is refused before the decoder
+// takes its memory, one too small to hold a page is `tooSmall`, and a decoder's failure is a
+// message too (in `why`).
+enum class PictureRead { ok, tooSmall, unreadable };
+
+PictureRead ReadPicture(const std::string& path, cv::Mat& grey, std::string& why) {
+  arbook::picture_header::Header header;
+  const arbook::picture_header::Verdict verdict = arbook::picture_header::CheckFile(path, &header);
+  if (verdict == arbook::picture_header::Verdict::tooSmall) return PictureRead::tooSmall;
+  if (verdict != arbook::picture_header::Verdict::fits) {
+    why = arbook::picture_header::Describe(verdict, header);
+    return PictureRead::unreadable;
+  }
+  try {
+    grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+  } catch (const std::exception&) {
+    grey.release();
+  }
+  if (grey.empty()) {
+    why = "the picture does not decode";
+    return PictureRead::unreadable;
+  }
+  return PictureRead::ok;
+}
+
+int Match(const std::vector<std::string>& args) {
+  DatabaseRun run = OpenDatabaseRun(args);
+  if (!run.recognizer) return run.refusal;
+  arbook::opencv::ImageTargetRecognizer& recognizer = *run.recognizer;
   int status = 0;
-  for (const auto& path : pictures) {
-    // The header first: a picture too large is refused before the decoder takes its memory,
-    // one too small to hold a page is none, and a decoder's failure is a message too.
-    arbook::picture_header::Header header;
-    const arbook::picture_header::Verdict verdict = arbook::picture_header::CheckFile(path, &header);
-    if (verdict == arbook::picture_header::Verdict::tooSmall) {
+  for (const auto& path : run.pictures) {
+    cv::Mat grey;
+    std::string why;
+    const PictureRead read = ReadPicture(path, grey, why);
+    if (read == PictureRead::tooSmall) {
       std::printf("%s none\n", path.c_str());
       continue;
     }
-    cv::Mat grey;
-    std::string why;
-    if (verdict != arbook::picture_header::Verdict::fits) {
-      why = arbook::picture_header::Describe(verdict, header);
-    } else {
-      try {
-        grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
-        if (grey.empty()) why = "the picture does not decode";
-      } catch (const std::exception&) {
-        grey.release();
-        why = "the picture does not decode";
-      }
-    }
-    if (grey.empty()) {
+    if (read != PictureRead::ok) {
       std::fprintf(stderr, "arbook-targets: cannot read the picture %s: %s\n", path.c_str(), why.c_str());
       status = 1;
       continue;
@@ -194,29 +226,16 @@ int Rate(const std::vector<std::string>& args) {
 }
 
 int Calibrate(const std::vector<std::string>& args) {
-  std::string db;
-  std::vector<std::string> pictures;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--db" && i + 1 < args.size())
-      db = args[++i];
-    else if (args[i].rfind("--", 0) == 0)
-      return Usage();
-    else
-      pictures.push_back(args[i]);
-  }
-  if (db.empty() || pictures.empty()) return Usage();
-  std::vector<arbook::opencv::TargetFeatures> targets;
-  std::string error;
-  if (!arbook::targets::LoadDatabase(db, targets, error)) {
-    std::fprintf(stderr, "arbook-targets: %s: %s\n", db.c_str(), error.c_str());
-    return 1;
-  }
-  arbook::opencv::ImageTargetRecognizer recognizer(std::move(targets));
+  DatabaseRun run = OpenDatabaseRun(args);
+  if (!run.recognizer) return run.refusal;
+  arbook::opencv::ImageTargetRecognizer& recognizer = *run.recognizer;
   int status = 0;
-  for (const auto& path : pictures) {
-    cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
-    if (grey.empty()) {
-      std::fprintf(stderr, "arbook-targets: cannot read the picture %s\n", path.c_str());
+  for (const auto& path : run.pictures) {
+    cv::Mat grey;
+    std::string why;
+    if (ReadPicture(path, grey, why) != PictureRead::ok) {
+      std::fprintf(stderr, "arbook-targets: cannot read the picture %s%s%s\n", path.c_str(), why.empty() ? "" : ": ",
+                   why.c_str());
       status = 1;
       continue;
     }
